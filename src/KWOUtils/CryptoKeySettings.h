@@ -1,0 +1,52 @@
+// The keys a deployment may set in its key file (platform::KeyFilePath()):
+// the credential master key shared with the controller and the pass phrase of
+// job-note values in saved presets. Without a file, or for an entry the file
+// does not give, the built-in values apply.
+//
+// File format, one entry a line ("#" starts a comment line, blank lines and
+// spaces around names and values are ignored):
+//
+//   master-key = 4E21 07C3 5AB9 2F64 0D18 6C7E 3391 58A2
+//   job-note-key = 7E3A1C52-94D0-4B6F-A1E8-0C5D29F7B346
+//
+// "master-key" is eight 32-bit words in hexadecimal (1 to 8 digits each),
+// first word first; "job-note-key" is non-empty UTF-8 text. A file with any
+// other line, an unknown or repeated name or a bad value is ignored as a whole
+// (a fixed message is logged, never a key).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/cf/CFString.h"
+
+class CryptoKeySettings {
+public:
+    using MasterKeyWords = std::array<std::uint32_t, 8>;
+
+    static constexpr MasterKeyWords kDefaultMasterKey = {0x4E21, 0x07C3, 0x5AB9, 0x2F64,
+                                                         0x0D18, 0x6C7E, 0x3391, 0x58A2};
+    static constexpr std::string_view kDefaultJNCryptoKey = "7E3A1C52-94D0-4B6F-A1E8-0C5D29F7B346";
+
+    // The built-in keys.
+    CryptoKeySettings();
+
+    // Keys from the file at `path`; built-in values for what it does not give.
+    static CryptoKeySettings Load(const std::string& path);
+
+    // Keys of this process, read once from the deployment's key file.
+    static const CryptoKeySettings& Shared();
+
+    const MasterKeyWords& MasterKey() const { return mMasterKey; }
+    const std::string& JNCryptoKey() const { return mJNCryptoKey; }
+
+private:
+    MasterKeyWords mMasterKey;
+    std::string mJNCryptoKey;
+};
+
+// The job-note preset pass phrase of this process (CryptoKeySettings::Shared()).
+// Not owned by the caller; lives as long as the process.
+const cf::String* sJNCryptoKey();
