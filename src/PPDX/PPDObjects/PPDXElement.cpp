@@ -1,0 +1,176 @@
+// PPDXElement: keyword, display name, visible flag and parent of a tree node
+// or control, its display test and its saved items.
+#include "PPDX/PPDObjects/PPDXElement.h"
+
+#include "core/Settings.h"
+#include "core/SettingsUtils.h"
+#include "core/TextConverter.h"
+#include "platform/SystemFacts.h"
+#include "platform/cf/CFString.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// A heap copy of a non-empty text, null otherwise.
+std::unique_ptr<CString> CopyKeyword(char const* keyword) {
+    if (!keyword || keyword[0] == '\0')
+        return nullptr;
+    std::unique_ptr<CString> copy(new (std::nothrow) CString(keyword));
+    if (copy && static_cast<char const*>(*copy) == nullptr)
+        return nullptr;
+    return copy;
+}
+
+char const* Text(std::unique_ptr<CString> const& s) {
+    return s ? static_cast<char const*>(*s) : nullptr;
+}
+
+std::int32_t AddBytes(Settings& settings, std::uint32_t tag, std::uint32_t id, void const* data,
+                      std::uint32_t size) {
+    static constexpr char kNothing = 0;
+    return settings.Add(tag, id, data ? data : &kNothing, size);
+}
+
+std::int32_t AddText(Settings& settings, std::uint32_t tag, std::uint32_t id, CString const& text,
+                     std::uint32_t limit = UINT32_MAX) {
+    std::uint64_t size = std::min<std::uint64_t>(text.Size(), limit);
+    return AddBytes(settings, tag, id, static_cast<char const*>(text),
+                    static_cast<std::uint32_t>(size));
+}
+
+} // namespace
+
+PPDXElement::PPDXElement() = default;
+
+PPDXElement::PPDXElement(char const* keyword, cf::String const* userName, bool visible)
+    : mKeyword(CopyKeyword(keyword)), mVisible(visible ? 1 : 0) {
+    mCFUserName = userName ? cf::Retain(userName) : CopyDefaultUserName(keyword);
+}
+
+PPDXElement::PPDXElement(Settings& settings, int const& itemNumber) {
+    std::uint32_t id = static_cast<std::uint32_t>(itemNumber);
+    mKeyword.reset(GetSettingsString(&settings, tagElement_Keyword, id));
+    mCFUserName = GetSettingsCFString(&settings, tagElement_LocalCFName, id);
+
+    std::uint32_t size = 0;
+    if (settings.Get(tagElement_Visible, id, nullptr, &size) == 0 && size == sizeof(std::int32_t)) {
+        std::int32_t visible = 0;
+        if (settings.Get(tagElement_Visible, id, &visible, &size, true) == 0 &&
+            size == sizeof visible)
+            mVisible = visible != 0 ? 1 : 0;
+    }
+
+    mPendingParent.reset(GetSettingsString(&settings, tagElement_Parent, id));
+}
+
+PPDXElement::~PPDXElement() {
+    cf::Release(mCFUserName);
+}
+
+bool PPDXElement::OkayToDisplay(_DISPLAY_OPTIONS_ const& options) const {
+    switch (options) {
+    case kDisplayDefault:
+        return mParent != nullptr && mVisible != 0;
+    case kDisplayOrphans:
+        return mVisible != 0;
+    case kDisplayHidden:
+        return mParent != nullptr;
+    default:
+        return true;
+    }
+}
+
+std::int32_t PPDXElement::Save(Settings& settings, int const& itemNumber) {
+    std::uint32_t id = static_cast<std::uint32_t>(itemNumber);
+    std::int32_t result = 0;
+
+    if (mKeyword && (result = AddText(settings, tagElement_Keyword, id, *mKeyword)) != 0)
+        return result;
+
+    if (UserName() && (result = AddText(settings, tagElement_LocalName, id, *mUserName,
+                                        kSavedLocalNameLimit)) != 0)
+        return result;
+
+    if (mCFUserName) {
+        std::vector<std::uint8_t> external = CFStringToExternal(mCFUserName);
+        if ((result = AddBytes(settings, tagElement_LocalCFName, id, external.data(),
+                               static_cast<std::uint32_t>(external.size()))) != 0)
+            return result;
+    }
+
+    if ((result = AddBytes(settings, tagElement_Visible, id, &mVisible, sizeof mVisible)) != 0)
+        return result;
+
+    // An element rebuilt but not yet placed in the tree still knows its
+    // parent's keyword; saving it again must not lose it.
+    char const* parent = mParent ? mParent->Keyword() : PendingParentKeyword();
+    if (parent)
+        result = AddBytes(settings, tagElement_Parent, id, parent,
+                          static_cast<std::uint32_t>(std::strlen(parent)));
+    return result;
+}
+
+char const* PPDXElement::Keyword() const {
+    return Text(mKeyword);
+}
+
+char const* PPDXElement::UserName() const {
+    if (!mUserName && mCFUserName)
+        mUserName = ConvertToBytes(mCFUserName);
+    return Text(mUserName);
+}
+
+char const* PPDXElement::PendingParentKeyword() const {
+    return Text(mPendingParent);
+}
+
+bool PPDXElement::operator==(PPDXElement const& other) const {
+    if (!Keyword() || !other.Keyword())
+        return false;
+    return *mKeyword == *other.mKeyword;
+}
+
+bool PPDXElement::operator==(char const* keyword) const {
+    if (!Keyword() || !keyword)
+        return false;
+    return std::strcmp(Keyword(), keyword) == 0;
+}
+
+std::unique_ptr<CString> PPDXElement::ConvertToBytes(cf::String const* string) {
+    if (!string)
+        return nullptr;
+    std::unique_ptr<CString> out;
+    if (string->Length() == 0) {
+        out.reset(new (std::nothrow) CString(""));
+    } else {
+        std::uint64_t room = 4 * static_cast<std::uint64_t>(string->Length());
+        std::unique_ptr<char[]> buffer(new (std::nothrow) char[room]);
+        if (!buffer)
+            return nullptr;
+        TextConverter::CFStringToCstring(string, buffer.get(), room);
+        out.reset(new (std::nothrow) CString(buffer.get()));
+    }
+    if (out && static_cast<char const*>(*out) == nullptr)
+        return nullptr;
+    return out;
+}
+
+cf::String const* PPDXElement::CopyDefaultUserName(char const* keyword) {
+    std::string_view name = keyword ? keyword : "";
+    if (!name.empty() && name.front() == '*')
+        name.remove_prefix(1);
+    cf::String const* s = cf::String::Create(name, platform::SystemTextEncoding());
+    return s ? s : cf::String::Create(name, platform::kTextEncodingMacRoman);
+}
+
+void PPDXElement::SetCFStringUserName(cf::String const* userName) {
+    cf::String const* old = mCFUserName;
+    mCFUserName = cf::Retain(userName);
+    cf::Release(old);
+    mUserName.reset();
+}
