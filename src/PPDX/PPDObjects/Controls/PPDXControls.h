@@ -1,0 +1,138 @@
+// PPDXControls: a control list (the document's master list, or a roll-down's
+// own list). It holds every control it was given and, per kind, a list of that
+// kind with its counters. It never owns its controls.
+#pragma once
+
+#include "KWOUtils/PointerList.h"
+#include "PPDX/PPDObjects/Controls/CountArray.h"
+#include "PPDX/PPDObjects/Controls/PPDXControl.h"
+
+#include <cstdint>
+
+class PPDXBooleanControl;
+class PPDXFloatRangeControl;
+class PPDXJobNote;
+class PPDXPopupControl;
+class PPDXRangeControl;
+class PPDXSpecialOption;
+class Settings;
+class UIConstraints;
+
+// The record of the number of controls, and the record id of the first control.
+inline constexpr std::uint32_t kControlCountTag = 5000;
+inline constexpr std::uint32_t kControlCountId = 5002;
+inline constexpr int kFirstControlId = 5001;
+// The document's PPD language text, handed to rebuilt job notes.
+inline constexpr std::uint32_t kDocumentStringsTag = 1000;
+inline constexpr std::uint32_t kLanguageVersionId = 1007;
+
+class PPDXControls {
+public:
+    PPDXControls();
+    // Rebuilds a whole control set from the store. The controls made belong
+    // to the caller (DeleteAllControls).
+    PPDXControls(Settings& settings, UIConstraints* constraints);
+    // Empties the lists; deletes no control.
+    virtual ~PPDXControls();
+
+    PPDXControls(PPDXControls const&) = delete;
+    PPDXControls& operator=(PPDXControls const&) = delete;
+
+    // Appends to the all-controls list and to the list of its kind; null is ignored.
+    void Add(PPDXControl* control);
+    void Increment(PPDXControl* control, CountArray& counts);
+    // The counters combined by the current display mode.
+    std::int64_t Count(CountArray const& counts) const;
+
+    // Walk of the controls the current display mode shows; type is set to the
+    // control's type (CNTL_NONE at the end).
+    PPDXControl* First(CNTL_TYPE& type);
+    PPDXControl* Next(CNTL_TYPE& type);
+    // The first control of the walk whose keyword equals (exact) or contains keyword.
+    PPDXControl* Find(char const* keyword, CNTL_TYPE& type, bool const& exact);
+
+    // Walks of one kind; they ignore the display mode.
+    PPDXPopupControl* FirstPopupControl();
+    PPDXPopupControl* NextPopupControl();
+    PPDXBooleanControl* FirstBooleanControl();
+    PPDXBooleanControl* NextBooleanControl();
+    PPDXRangeControl* FirstRangeControl();
+    PPDXRangeControl* NextRangeControl();
+    PPDXFloatRangeControl* FirstFloatRangeControl();
+    PPDXFloatRangeControl* NextFloatRangeControl();
+    // Run in display mode 1 and put the mode back.
+    PPDXJobNote* FirstJobNote();
+    PPDXJobNote* NextJobNote();
+    // Sets display mode 1 and leaves it so: the job output that follows a
+    // special-option lookup enumerates controls in that mode.
+    PPDXSpecialOption* FirstSpecialOption();
+    PPDXSpecialOption* NextSpecialOption();
+
+    PPDXPopupControl* FindPopup(char const* keyword, bool const& exact);
+    PPDXBooleanControl* FindBoolean(char const* keyword, bool const& exact);
+    PPDXRangeControl* FindRangeControl(char const* keyword, bool const& exact);
+    PPDXFloatRangeControl* FindFloatRangeControl(char const* keyword, bool const& exact);
+    PPDXJobNote* FindJobNote(char const* keyword, bool const& exact);
+    PPDXSpecialOption* FindSpecialOption(char const* keyword, bool const& exact);
+
+    std::int64_t PopupCount() const { return Count(mPopups.counts); }
+    std::int64_t BooleanCount() const { return Count(mBooleans.counts); }
+    std::int64_t RangeCount() const { return Count(mRanges.counts); }
+    std::int64_t FloatRangeCount() const { return Count(mFloatRanges.counts); }
+    std::int64_t CustomPageSizeCount() const { return Count(mCustomPageSizes.counts); }
+    bool NoPopups() const { return PopupCount() == 0; }
+    bool NoBooleanControls() const { return BooleanCount() == 0; }
+    bool NoRangeControls() const { return RangeCount() == 0; }
+    bool NoFloatRangeControls() const { return FloatRangeCount() == 0; }
+    // Counted in display mode 1, which is then put back.
+    std::int64_t JobNoteCount() const;
+    bool NoJobNotes() const { return JobNoteCount() == 0; }
+    // Counted in display mode 3, which is then put back.
+    std::int64_t SpecialOptionsCount() const;
+    bool NoSpecialOptions() const { return SpecialOptionsCount() == 0; }
+    // Every kind but special options.
+    std::int64_t ControlCount() const;
+    // No pop-up, boolean, range, decimal range or job note.
+    bool Empty() const;
+
+    // Number of entries of the all-controls list, whatever the display mode.
+    std::uint64_t Size() const { return mControls.Size(); }
+
+    // Writes the count and then each control of the walk under 5001, 5002, ...
+    std::int32_t Save(Settings& settings);
+    // Restores the value of each control of the walk from 5001, 5002, ...
+    std::int32_t Restore(Settings& settings);
+
+    // For the owner of the controls (the document's master list): deletes
+    // every control of the all-controls list and empties every list.
+    void DeleteAllControls();
+
+private:
+    // One kind of control: its list, its cursor and its counters.
+    struct Kind {
+        PointerList controls; // PPDXControl*
+        PointerListItr cursor;
+        CountArray counts;
+    };
+
+    static PPDXControl* FirstOf(Kind& kind);
+    static PPDXControl* NextOf(Kind& kind);
+    // Find over a walk given by its first and next steps.
+    template <typename FirstStep, typename NextStep>
+    static PPDXControl* FindInWalk(char const* keyword, bool exact, FirstStep first, NextStep next);
+    PPDXControl* FirstJobNoteControl();
+    PPDXControl* NextJobNoteControl();
+    // From the cursor on, the first control the current display mode shows.
+    PPDXControl* Walk(CNTL_TYPE& type);
+    void EmptyLists();
+
+    PointerList mControls; // PPDXControl*
+    PointerListItr mCursor;
+    Kind mPopups;
+    Kind mBooleans;
+    Kind mRanges;
+    Kind mFloatRanges;
+    Kind mJobNotes;
+    Kind mSpecialOptions;
+    Kind mCustomPageSizes;
+};
