@@ -1,0 +1,58 @@
+// PPDStream: a byte cursor over a memory range that yields characters and
+// lines. Byte-oriented: no character set is decoded. The stream never owns
+// its range.
+#pragma once
+
+#include <cstdint>
+
+class PPDStream {
+public:
+    enum : uint32_t { kGood = 0, kBad = 1, kEndOfFile = 2 };
+
+    // Room a line buffer must have: 255 bytes and the terminator.
+    static constexpr int kLineBufferSize = 256;
+    static constexpr int kMaxLineLength = kLineBufferSize - 1;
+
+    PPDStream();
+    // A null buffer or a length below 1 gives status bad and an empty range.
+    PPDStream(char const* buffer, int64_t length);
+    PPDStream(PPDStream const& r) = default;
+    PPDStream& operator=(PPDStream const& r) = default;
+    virtual ~PPDStream();
+
+    // Reads one line into line (kLineBufferSize bytes). True when the line
+    // ended with a line break (LF, CR or CR LF, not stored). False at the end
+    // of the range, on a 0xFF byte, and when kMaxLineLength bytes were stored
+    // before a break (the rest comes with the next call).
+    virtual bool GetLine(char* line);
+
+    // Re-points the stream; a null buffer or a length below 1 sets status bad
+    // and keeps the range.
+    void Setup(char const* buffer, int64_t length);
+    void Initialize();
+
+    // At the end of the range: status end of file, c = -1, false.
+    bool GetChar(char& c);
+    // The next byte as a signed value (-128..127), or -1 at the end; never
+    // moves nor changes the status.
+    int PeekChar() const;
+    void SkipWhiteSpace();
+
+    uint32_t Status() const { return status; }
+    bool Good() const { return status == kGood; }
+    bool Bad() const { return status == kBad; }
+    bool EndOfFile() const { return status == kEndOfFile; }
+
+    char const* Begin() const { return begin; }
+    char const* End() const { return end; }
+    char const* Current() const { return current; }
+
+protected:
+    char const* begin;
+    char const* end;
+    char const* current;
+    uint32_t status;
+    // The last line ended with a CR that was the range's last byte: its LF,
+    // if any, is the first byte of whatever range comes next.
+    bool endedOnCR;
+};

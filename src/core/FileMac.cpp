@@ -1,0 +1,221 @@
+// FileMac over POSIX files.
+#include "core/FileMac.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int16_t ErrorFromErrno(int e) {
+    switch (e) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return kFileNotFoundErr;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return kFilePermErr;
+    case EEXIST:
+        return kFileExistsErr;
+    case EISDIR:
+        return kFileNotAFileErr;
+    case ENOMEM:
+        return kFileMemFullErr;
+    case EINVAL:
+        return kFileParamErr;
+    default:
+        return kFileIOErr;
+    }
+}
+
+std::string AbsolutePath(std::string_view path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), ec);
+    return ec ? std::string(path) : p.lexically_normal().string();
+}
+
+} // namespace
+
+FileMac::FileMac()
+    : lastError(kFileNoErr), valid(false), volume(0), directory(0), forkRefNum(-1), open(false),
+      systemError(0) {}
+
+FileMac::FileMac(std::string_view path) : FileMac() {
+    getFileInfo(FileRef(path));
+}
+
+FileMac::~FileMac() {
+    if (open)
+        closeDataFork();
+}
+
+int16_t FileMac::Fail(int16_t error, int errnoValue) {
+    lastError = error;
+    systemError = errnoValue;
+    return error;
+}
+
+int16_t FileMac::getFileInfo(FileRef const& ref) {
+    if (ref.empty()) {
+        valid = false;
+        return Fail(kFileParamErr, EINVAL);
+    }
+    reference = AbsolutePath(ref);
+    std::filesystem::path p(reference);
+    name = p.filename().string();
+    volume = 0;
+    directory = 0;
+    struct stat st;
+    if (::stat(reference.c_str(), &st) != 0) {
+        valid = false;
+        return Fail(ErrorFromErrno(errno), errno);
+    }
+    volume = static_cast<uint64_t>(st.st_dev);
+    struct stat parent;
+    if (::stat(p.parent_path().c_str(), &parent) == 0)
+        directory = static_cast<uint64_t>(parent.st_ino);
+    valid = true;
+    return Fail(kFileNoErr, 0);
+}
+
+int16_t FileMac::getFileInfo(std::string_view folder, std::string_view fileName) {
+    if (fileName.empty())
+        return Fail(kFileParamErr, EINVAL);
+    return getFileInfo(FileRef((std::filesystem::path(folder) / fileName).string()));
+}
+
+int16_t FileMac::getFileInfo(FileRef const* ref) {
+    if (!ref)
+        return Fail(kFileParamErr, EINVAL);
+    return getFileInfo(*ref);
+}
+
+void FileMac::getFileName(char* out) const {
+    if (!out)
+        return;
+    size_t n = name.size() < 255 ? name.size() : 255;
+    std::memcpy(out, name.data(), n);
+    out[n] = '\0';
+}
+
+bool FileMac::exists() const {
+    struct stat st;
+    return !reference.empty() && ::stat(reference.c_str(), &st) == 0;
+}
+
+int16_t FileMac::openDataFork(int8_t permission) {
+    if (open)
+        return Fail(kFileNoErr, 0);
+    if (reference.empty())
+        return Fail(kFileParamErr, EINVAL);
+    int flags;
+    switch (permission) {
+    case kFileCurrentPerm:
+    case kFileReadWritePerm:
+        flags = O_RDWR;
+        break;
+    case kFileReadPerm:
+        flags = O_RDONLY;
+        break;
+    case kFileWritePerm:
+        flags = O_WRONLY;
+        break;
+    default:
+        return Fail(kFileParamErr, EINVAL);
+    }
+    int fd = ::open(reference.c_str(), flags | O_CLOEXEC);
+    if (fd < 0 && permission == kFileCurrentPerm &&
+        (errno == EACCES || errno == EROFS || errno == EISDIR))
+        fd = ::open(reference.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(ErrorFromErrno(errno), errno);
+    struct stat st;
+    int e = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (e) {
+        ::close(fd);
+        return Fail(ErrorFromErrno(e), e);
+    }
+    forkRefNum = fd;
+    open = true;
+    return Fail(kFileNoErr, 0);
+}
+
+int16_t FileMac::closeDataFork() {
+    if (!open)
+        return Fail(kFileNotOpenErr, EBADF);
+    int r = ::close(forkRefNum);
+    int e = errno;
+    forkRefNum = -1;
+    open = false;
+    return r == 0 ? Fail(kFileNoErr, 0) : Fail(kFileIOErr, e);
+}
+
+int16_t FileMac::createDataFork() {
+    if (reference.empty())
+        return Fail(kFileParamErr, EINVAL);
+    int fd = ::open(reference.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return Fail(ErrorFromErrno(errno), errno);
+    ::close(fd);
+    return getFileInfo(FileRef(reference));
+}
+
+int16_t FileMac::dataForkWrite(void const* buffer, int64_t* count) {
+    if (!open) {
+        if (count)
+            *count = 0;
+        return Fail(kFileNotOpenErr, EBADF);
+    }
+    if (!buffer || !count || *count < 0)
+        return Fail(kFileParamErr, EINVAL);
+    char const* p = static_cast<char const*>(buffer);
+    int64_t done = 0;
+    while (done < *count) {
+        ssize_t n = ::write(forkRefNum, p + done, static_cast<size_t>(*count - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int e = errno;
+            *count = done;
+            return Fail(ErrorFromErrno(e), e);
+        }
+        done += n;
+    }
+    *count = done;
+    return Fail(kFileNoErr, 0);
+}
+
+int16_t FileMac::dataForkRead(void* buffer, int64_t* count) {
+    if (!open) {
+        if (count)
+            *count = 0;
+        return Fail(kFileNotOpenErr, EBADF);
+    }
+    if (!buffer || !count || *count < 0)
+        return Fail(kFileParamErr, EINVAL);
+    char* p = static_cast<char*>(buffer);
+    int64_t done = 0;
+    while (done < *count) {
+        ssize_t n = ::read(forkRefNum, p + done, static_cast<size_t>(*count - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int e = errno;
+            *count = done;
+            return Fail(ErrorFromErrno(e), e);
+        }
+        if (n == 0) {
+            *count = done;
+            return Fail(kFileEOFErr, 0);
+        }
+        done += n;
+    }
+    *count = done;
+    return Fail(kFileNoErr, 0);
+}

@@ -1,0 +1,110 @@
+// FileMac and PPDFile: the path-based file wrapper the PPD reader uses.
+#include "core/FileMac.h"
+#include "core/PPDFile.h"
+
+#include "platform/cf/CFURL.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class FileMacTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/filemac-XXXXXX";
+        char* made = ::mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        dir = made;
+        path = dir + "/Sample File.ppd";
+        std::ofstream(path, std::ios::binary) << "abcdef";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    std::string dir;
+    std::string path;
+};
+
+TEST_F(FileMacTest, ReadsToTheEnd) {
+    FileMac file(path);
+    ASSERT_TRUE(file.Valid());
+    EXPECT_TRUE(file.exists());
+    char name[256];
+    file.getFileName(name);
+    EXPECT_STREQ(name, "Sample File.ppd");
+
+    char buffer[8] = {};
+    int64_t count = 4;
+    EXPECT_EQ(file.dataForkRead(buffer, &count), kFileNotOpenErr);
+    EXPECT_EQ(count, 0);
+    count = 1;
+    EXPECT_EQ(file.dataForkWrite("x", &count), kFileNotOpenErr);
+
+    ASSERT_EQ(file.openDataFork(kFileReadPerm), kFileNoErr);
+    EXPECT_TRUE(file.dataForkOpen());
+    count = 4;
+    EXPECT_EQ(file.dataForkRead(buffer, &count), kFileNoErr);
+    EXPECT_EQ(count, 4);
+    count = 4;
+    EXPECT_EQ(file.dataForkRead(buffer, &count), kFileEOFErr); // not a failure
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(std::string(buffer, 2), "ef");
+    count = 4;
+    EXPECT_EQ(file.dataForkRead(buffer, &count), kFileEOFErr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(file.closeDataFork(), kFileNoErr);
+    EXPECT_FALSE(file.dataForkOpen());
+    EXPECT_EQ(file.openDataFork(9), kFileParamErr);
+}
+
+TEST_F(FileMacTest, CreateIsExclusive) {
+    FileMac file(dir + "/new.bin");
+    EXPECT_FALSE(file.Valid());
+    EXPECT_EQ(file.LastError(), kFileNotFoundErr);
+    ASSERT_EQ(file.createDataFork(), kFileNoErr);
+    EXPECT_TRUE(file.Valid());
+    EXPECT_EQ(file.createDataFork(), kFileExistsErr);
+
+    ASSERT_EQ(file.openDataFork(kFileReadWritePerm), kFileNoErr);
+    int64_t count = 3;
+    EXPECT_EQ(file.dataForkWrite("xyz", &count), kFileNoErr);
+    EXPECT_EQ(count, 3);
+    // The destructor closes the still open fork (the sanitizer build sees a leak otherwise).
+}
+
+TEST_F(FileMacTest, PPDFileFromURL) {
+    auto url = cf::Adopt(cf::URL::CreateWithFileSystemPath(path));
+    testing::internal::CaptureStdout();
+    PPDFile file(url.get());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_TRUE(file.Valid());
+    EXPECT_EQ(file.Reference(), path);
+    char name[256];
+    file.getFileName(name);
+    EXPECT_STREQ(name, "Sample File.ppd");
+
+    auto web = cf::Adopt(cf::URL::CreateWithString("http://example.com/x.ppd"));
+    auto missing = cf::Adopt(cf::URL::CreateWithFileSystemPath(dir + "/missing.ppd"));
+    for (cf::URL const* bad : {web.get(), missing.get(), static_cast<cf::URL const*>(nullptr)}) {
+        testing::internal::CaptureStdout();
+        PPDFile f(bad);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "reCheck as to what is failing here in convertURLtoFSRef()\n");
+        EXPECT_FALSE(f.Valid());
+    }
+
+    auto folder = cf::Adopt(cf::URL::CreateWithFileSystemPath(dir, true));
+    testing::internal::CaptureStdout();
+    PPDFile d(folder.get());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "It is a directory\n");
+    EXPECT_EQ(d.openDataFork(kFileReadPerm), kFileNotAFileErr);
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+// PPDStream and PPDFileStream: line ends, the 255-byte limit, block
+// boundaries and bad input.
+#include "PPDX/Utilities/PPDStream.h"
+#include "PPDX/Utilities/PPDFileStream.h"
+#include "core/PPDFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Line = std::pair<bool, std::string>;
+using Lines = std::vector<Line>;
+
+constexpr int64_t kBlock = PPDFileStream::kBlockSize;
+
+// Every line a stream yields, the way a reader that goes on after a cut line
+// would see them: up to the end of the file (or a bad stream).
+Lines ReadAll(PPDStream& stream) {
+    Lines out;
+    for (;;) {
+        char line[PPDStream::kLineBufferSize];
+        bool const result = stream.GetLine(line);
+        bool const atEnd = !result && (stream.EndOfFile() || stream.Bad());
+        if (atEnd && line[0] == '\0')
+            break;
+        out.emplace_back(result, line);
+        if (atEnd)
+            break;
+    }
+    return out;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/ppdstream-XXXXXX";
+        char* made = ::mkdtemp(pattern);
+        if (made)
+            path = made;
+    }
+    ~TempDir() {
+        if (!path.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    }
+    std::string Write(std::string const& name, std::string const& bytes) const {
+        std::string const file = path + "/" + name;
+        std::ofstream(file, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
+
+    std::string path;
+};
+
+class PPDFileStreamTest : public testing::Test {
+protected:
+    Lines ReadFile(std::string const& bytes) {
+        PPDFile file(dir.Write("t.ppd", bytes));
+        PPDFileStream stream(&file);
+        Lines lines = ReadAll(stream);
+        lastStatus = stream.Status();
+        return lines;
+    }
+
+    TempDir dir;
+    uint32_t lastStatus = 0;
+};
+
+TEST(PPDStream, CharactersAndPeek) {
+    char const bytes[] = {'a', ' ', '\t', 'b', '\x80'};
+    PPDStream s(bytes, sizeof bytes);
+    EXPECT_TRUE(s.Good());
+    EXPECT_EQ(s.PeekChar(), 'a');
+    char c;
+    EXPECT_TRUE(s.GetChar(c));
+    EXPECT_EQ(c, 'a');
+    s.SkipWhiteSpace();
+    EXPECT_EQ(s.PeekChar(), 'b');
+    EXPECT_TRUE(s.GetChar(c));
+    EXPECT_EQ(s.PeekChar(), -128);
+    EXPECT_TRUE(s.GetChar(c));
+    // At the end: PeekChar gives -1 and leaves the status alone.
+    EXPECT_EQ(s.PeekChar(), -1);
+    EXPECT_TRUE(s.Good());
+    EXPECT_FALSE(s.GetChar(c));
+    EXPECT_EQ(c, -1);
+    EXPECT_TRUE(s.EndOfFile());
+    EXPECT_EQ(s.PeekChar(), -1);
+}
+
+TEST(PPDStream, RangeSetup) {
+    EXPECT_TRUE(PPDStream(nullptr, 5).Bad());
+    EXPECT_TRUE(PPDStream("x", 0).Bad());
+    EXPECT_TRUE(PPDStream().Good());
+
+    PPDStream s("ab", 2);
+    char c;
+    s.GetChar(c);
+    PPDStream copy(s);
+    EXPECT_EQ(copy.PeekChar(), 'b');
+
+    s.Setup(nullptr, 3); // bad, range kept
+    EXPECT_TRUE(s.Bad());
+    EXPECT_EQ(s.PeekChar(), 'b');
+    s.Setup("xyz", 3);
+    EXPECT_TRUE(s.Good());
+    EXPECT_EQ(s.PeekChar(), 'x');
+    s.Initialize();
+    EXPECT_EQ(s.PeekChar(), -1);
+    EXPECT_FALSE(s.GetChar(c));
+}
+
+TEST(PPDStream, LinesFromMemory) {
+    struct {
+        std::string bytes;
+        Lines expected;
+        uint32_t finalStatus;
+    } const rows[] = {
+        {"a\nb\n", {{true, "a"}, {true, "b"}}, PPDStream::kEndOfFile},
+        {"a\rb\r", {{true, "a"}, {true, "b"}}, PPDStream::kEndOfFile},
+        {"a\r\nb\r\n", {{true, "a"}, {true, "b"}}, PPDStream::kEndOfFile},
+        {"a\n\r\n\rb", {{true, "a"}, {true, ""}, {true, ""}, {false, "b"}}, PPDStream::kEndOfFile},
+        {"a\xFF"
+         "b\n",
+         {{false, "a"}, {true, "b"}},
+         PPDStream::kEndOfFile},
+        {std::string(254, 'x') + "\n", {{true, std::string(254, 'x')}}, PPDStream::kEndOfFile},
+        {std::string(255, 'y') + "\n",
+         {{false, std::string(255, 'y')}, {true, ""}},
+         PPDStream::kEndOfFile},
+        {std::string(300, 'z') + "\n",
+         {{false, std::string(255, 'z')}, {true, std::string(45, 'z')}},
+         PPDStream::kEndOfFile},
+        {std::string(255, 'w'), {{false, std::string(255, 'w')}}, PPDStream::kEndOfFile},
+    };
+    for (auto const& row : rows) {
+        PPDStream s(row.bytes.data(), static_cast<int64_t>(row.bytes.size()));
+        EXPECT_EQ(ReadAll(s), row.expected) << testing::PrintToString(row.bytes);
+        EXPECT_EQ(s.Status(), row.finalStatus);
+    }
+}
+
+TEST_F(PPDFileStreamTest, LineEndsGiveTheSameLines) {
+    Lines const expected = {
+        {true, "*PPD-Adobe: \"4.3\""}, {true, ""}, {true, "*A: b c"}, {true, "*% comment"}};
+    for (char const* eol : {"\n", "\r", "\r\n"}) {
+        std::string bytes;
+        for (auto const& [result, text] : expected)
+            bytes += text + eol;
+        EXPECT_EQ(ReadFile(bytes), expected) << testing::PrintToString(std::string(eol));
+    }
+}
+
+TEST_F(PPDFileStreamTest, LineLimitAndLastLine) {
+    Lines lines = ReadFile(std::string(254, 'a') + "\n" + std::string(255, 'b') + "\nlast");
+    Lines const expected = {
+        {true, std::string(254, 'a')}, {false, std::string(255, 'b')}, {true, ""}, {false, "last"}};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lastStatus, PPDStream::kEndOfFile);
+}
+
+TEST_F(PPDFileStreamTest, EmptyFileGivesNoLine) {
+    PPDFile file(dir.Write("empty.ppd", ""));
+    PPDFileStream stream(&file);
+    char line[PPDStream::kLineBufferSize] = "junk";
+    EXPECT_FALSE(stream.GetLine(line));
+    EXPECT_STREQ(line, "");
+}
+
+TEST_F(PPDFileStreamTest, BlockBoundaryCutsALine) {
+    struct {
+        char const* name;
+        std::string eol;
+        int64_t before; // bytes of the cut line before the boundary
+        std::string cut;
+        std::string joined;
+    } const rows[] = {
+        {"LF inside", "\n", 10, "*Cut: \"" + std::string(40, 'c') + "\"", ""},
+        {"CR LF inside", "\r\n", 5, "*Cut: \"" + std::string(40, 'c') + "\"", ""},
+        {"CR inside", "\r", 20, "*Cut: \"" + std::string(40, 'c') + "\"", ""},
+        {"LF at the boundary", "\n", 0, "*Next: \"x\"", ""},
+        {"CR LF split by the boundary", "\r\n", -1, "*Next: \"x\"", ""},
+        // Joined lines keep to 255 bytes; the rest of the continuation is dropped.
+        {"long joined", "\n", 200, std::string(300, 'L'), std::string(255, 'L')},
+    };
+    for (auto const& row : rows) {
+        Lines expected;
+        std::string bytes;
+        int n = 0;
+        // -1: the line before ends with CR as the block's last byte, LF in the next.
+        int64_t const cutStart = row.before < 0 ? kBlock + 1 : kBlock - row.before;
+        while (static_cast<int64_t>(bytes.size()) + 200 < cutStart) {
+            std::string text = "*Line" + std::to_string(n++) + ": \"" + std::string(60, 'v') + "\"";
+            bytes += text + row.eol;
+            expected.emplace_back(true, text);
+        }
+        std::string pad(static_cast<size_t>(cutStart - static_cast<int64_t>(bytes.size()) -
+                                            static_cast<int64_t>(row.eol.size())),
+                        'p');
+        bytes += pad + row.eol;
+        expected.emplace_back(true, pad);
+        ASSERT_EQ(static_cast<int64_t>(bytes.size()), cutStart) << row.name;
+        bytes += row.cut + row.eol;
+        expected.emplace_back(true, row.joined.empty() ? row.cut : row.joined);
+        bytes += "*After: \"y\"" + row.eol;
+        expected.emplace_back(true, "*After: \"y\"");
+        ASSERT_GT(static_cast<int64_t>(bytes.size()), kBlock);
+
+        Lines const lines = ReadFile(bytes);
+        ASSERT_EQ(lines.size(), expected.size()) << row.name;
+        EXPECT_EQ(lines, expected) << row.name;
+        EXPECT_EQ(lastStatus, PPDStream::kEndOfFile) << row.name;
+    }
+}
+
+TEST_F(PPDFileStreamTest, ManyBlocks) {
+    // Lines of varied lengths over several blocks: nothing lost, nothing added.
+    std::string bytes;
+    Lines expected;
+    std::mt19937 rng(7);
+    while (bytes.size() < 3 * kBlock + 12345) {
+        std::string text(rng() % 250, 'a' + static_cast<char>(rng() % 26));
+        bytes += text + "\r\n";
+        expected.emplace_back(true, text);
+    }
+    EXPECT_EQ(ReadFile(bytes), expected);
+}
+
+TEST(PPDFileStreamBad, MissingFile) {
+    PPDFile file("/nonexistent/dir/x.ppd");
+    EXPECT_FALSE(file.Valid());
+    PPDFileStream stream(&file);
+    EXPECT_TRUE(stream.Bad());
+    char line[PPDStream::kLineBufferSize];
+    EXPECT_FALSE(stream.GetLine(line));
+    EXPECT_STREQ(line, "");
+
+    PPDFileStream none(nullptr);
+    EXPECT_TRUE(none.Bad());
+    EXPECT_FALSE(none.GetLine(line));
+}
+
+TEST(PPDFileStreamBad, UnreadableFile) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    TempDir dir;
+    std::string const path = dir.Write("locked.ppd", "*PPD-Adobe: \"4.3\"\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    PPDFile file(path);
+    PPDFileStream stream(&file);
+    EXPECT_TRUE(stream.Bad());
+    EXPECT_EQ(file.LastError(), kFilePermErr);
+    char line[PPDStream::kLineBufferSize];
+    EXPECT_FALSE(stream.GetLine(line));
+}
+
+TEST(PPDFileStreamBad, DirectoryIsNoFile) {
+    TempDir dir;
+    PPDFile file(dir.path);
+    PPDFileStream stream(&file);
+    EXPECT_TRUE(stream.Bad());
+    EXPECT_EQ(file.LastError(), kFileNotAFileErr);
+}
+
+TEST_F(PPDFileStreamTest, BinaryGarbageAndHugeLine) {
+    std::string garbage(2 * kBlock + 777, '\0');
+    std::mt19937 rng(11);
+    for (char& c : garbage)
+        c = static_cast<char>(rng());
+    Lines lines = ReadFile(garbage);
+    for (auto const& [result, text] : lines)
+        EXPECT_LE(text.size(), 255u);
+    EXPECT_FALSE(lines.empty());
+
+    // Ten megabytes without a line break come back as cut lines, all false.
+    std::string const huge(10 * 1000 * 1000, 'h');
+    lines = ReadFile(huge);
+    ASSERT_FALSE(lines.empty());
+    size_t total = 0;
+    for (auto const& [result, text] : lines) {
+        EXPECT_FALSE(result);
+        EXPECT_LE(text.size(), 255u);
+        total += text.size();
+    }
+    EXPECT_LE(total, huge.size());
+    EXPECT_EQ(lastStatus, PPDStream::kEndOfFile);
+}
+
+} // namespace
