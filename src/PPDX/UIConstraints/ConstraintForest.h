@@ -1,0 +1,51 @@
+// ConstraintForest: the exclusion lists of every key, searchable by
+// (key, option), with run-time switching of constraints off and on.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "PPDX/UIConstraints/KeyConstraintTree.h"
+
+class ConstraintForest {
+public:
+    ConstraintForest();
+    ConstraintForest(const ConstraintForest&) = delete;
+    ConstraintForest& operator=(const ConstraintForest&) = delete;
+    virtual ~ConstraintForest();
+
+    // (key, option) excludes pair.
+    void insert(long key, long option, const KVPair& pair);
+    void insert(long key1, long option1, long key2, long option2, ConstraintType type);
+
+    // A new list of what (key, option) excludes (every option's for -1), empty
+    // when the option has none; null when the key has no tree.
+    std::unique_ptr<ItemConstraintList> GetConstraintList(long key, long option) const;
+    void clear();
+
+    // Switch constraints of (key, option) against (key2, option2) off or on.
+    // -1 means any key, option or option2; a negative key2 means the whole
+    // list, and then the mirrored constraints of the pairs switched follow.
+    // False when a given key has no tree.
+    bool DisableConstraints(long key, long option, long key2, long option2);
+    bool EnableConstraints(long key, long option, long key2, long option2);
+
+    // The key's tree, or null.
+    const KeyConstraintTree* GetTree(long key) const {
+        if (key >= 0 && static_cast<std::size_t>(key) < mDense.size())
+            return mDense[static_cast<std::size_t>(key)];
+        return FindTree(key);
+    }
+    std::size_t size() const { return mTrees.size(); }
+
+private:
+    KeyConstraintTree* FindTree(long key) const;
+    KeyConstraintTree& TreeFor(long key);
+
+    std::map<long, std::unique_ptr<KeyConstraintTree>> mTrees;
+    // Direct lookup by identifier for the small, dense identifiers that interned
+    // strings get; the map above still gives the walking order.
+    std::vector<KeyConstraintTree*> mDense;
+};

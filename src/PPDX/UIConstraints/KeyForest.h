@@ -1,0 +1,27 @@
+// KeyForest: the choices of every key, in PPD order.
+#pragma once
+
+#include <map>
+#include <vector>
+
+class KVCache;
+
+class KeyForest {
+public:
+    KeyForest();
+    KeyForest(const KeyForest&) = delete;
+    KeyForest& operator=(const KeyForest&) = delete;
+    virtual ~KeyForest();
+
+    // Appends a choice to the key (no duplicate check).
+    void insert(long key, long option);
+    // The key's choices, or null when none were recorded.
+    const std::vector<long>* GetItems(long key) const;
+    // Fills *out (made when null, emptied otherwise) with every (key, choice),
+    // keys in identifier order, choices in PPD order.
+    void GetKeys(KVCache** out) const;
+    void clear();
+
+private:
+    std::map<long, std::vector<long>> mChoices;
+};

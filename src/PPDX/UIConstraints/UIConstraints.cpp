@@ -1,0 +1,121 @@
+#include "PPDX/UIConstraints/UIConstraints.h"
+
+#include "PPDX/KVEngine/ConstraintsEngine.h"
+
+UIConstraints::UIConstraints() = default;
+
+UIConstraints::~UIConstraints() = default;
+
+void UIConstraints::KVSInsert(const char* key, const char* option) {
+    if (key == nullptr || option == nullptr)
+        return;
+    long keyId = mStrings.Insert(key);
+    long optionId = mStrings.Insert(option);
+    mKeyForest.insert(keyId, optionId);
+}
+
+void UIConstraints::KVSInsert(long key, long option) {
+    mKeyForest.insert(key, option);
+}
+
+void UIConstraints::UpdateKVCache(const char* key, const char* option) {
+    if (key == nullptr || option == nullptr)
+        return;
+    long keyId = mStrings.Insert(key);
+    long optionId = mStrings.Insert(option);
+    mCurrentValues.Insert(keyId, optionId);
+}
+
+void UIConstraints::UpdateKVCache(long key, long option) {
+    mCurrentValues.Insert(key, option);
+}
+
+void UIConstraints::Add(const char* key1, const char* option1, const char* key2,
+                        const char* option2, bool requiresFlag) {
+    // A line without both keys cannot say what it constrains.
+    if (key1 == nullptr || key2 == nullptr)
+        return;
+    long k1 = mStrings.Insert(key1);
+    long o1 = mStrings.Insert(option1 ? option1 : "");
+    long k2 = mStrings.Insert(key2);
+    long o2 = mStrings.Insert(option2 ? option2 : "");
+    long wildcard = mStrings.Find("");
+    if (o1 != wildcard && o2 != wildcard) {
+        ConstraintForest& forest = requiresFlag ? mRequiresForest : mConstraintForest;
+        forest.insert(k1, o1, k2, o2, requiresFlag ? kConstraintRequires : kConstraintExcludes);
+        return;
+    }
+    mDeferred.push_back({k1, o1, k2, o2, requiresFlag});
+}
+
+void UIConstraints::Resolve() {
+    long wildcard = mStrings.Find("");
+    if (wildcard < 0)
+        return;
+    const long none = mStrings.Insert("None");
+    const long no = mStrings.Insert("False");
+    // "None" and "False" are the choices that switch a feature off; a line
+    // about any choice of a key does not mean those.
+    auto expands = [&](long choice) { return choice != none && choice != no; };
+    static const std::vector<long> kNoChoices;
+    auto choicesOf = [&](long key) -> const std::vector<long>& {
+        const std::vector<long>* choices = mKeyForest.GetItems(key);
+        return choices ? *choices : kNoChoices;
+    };
+
+    for (const SpecialConstraint& line : mDeferred) {
+        ConstraintForest& forest = line.requiresFlag ? mRequiresForest : mConstraintForest;
+        const ConstraintType type = line.requiresFlag ? kConstraintRequires : kConstraintExcludes;
+        const bool any1 = line.option1 == wildcard;
+        const bool any2 = line.option2 == wildcard;
+        if (!any1 && any2) {
+            for (long o : choicesOf(line.key2)) {
+                if (expands(o))
+                    forest.insert(line.key1, line.option1, line.key2, o, type);
+            }
+        } else if (any1 && !any2) {
+            for (long o : choicesOf(line.key1)) {
+                if (expands(o))
+                    forest.insert(line.key1, o, line.key2, line.option2, type);
+            }
+        } else if (any1 && any2) {
+            for (long o : choicesOf(line.key1)) {
+                if (!expands(o))
+                    continue;
+                for (long p : choicesOf(line.key2)) {
+                    if (expands(p))
+                        forest.insert(line.key1, o, line.key2, p, type);
+                }
+            }
+        }
+    }
+    mDeferred.clear();
+}
+
+ConstraintsEngine& UIConstraints::GetEngine() const {
+    if (!mEngine) {
+        mEngine = std::make_unique<ConstraintsEngine>(&mCurrentValues, &mConstraintForest,
+                                                      &mKeyForest, nullptr);
+    }
+    return *mEngine;
+}
+
+bool UIConstraints::ValidateDelta(const KVCache& delta) const {
+    return !GetEngine().FindsConflict(delta);
+}
+
+bool UIConstraints::IsKVConstrained(long key, long option) const {
+    if (key < 0)
+        return false; // an empty delta breaks nothing
+    return GetEngine().FindsConflict(key, option);
+}
+
+bool UIConstraints::IsKVConstrained(const char* key, const char* option) const {
+    long keyId = mStrings.Find(key);
+    long optionId = mStrings.Find(option);
+    // An option never interned is named by no constraint; as -1 it would stand
+    // for every choice of the key.
+    if (keyId < 0 || optionId < 0)
+        return false;
+    return IsKVConstrained(keyId, optionId);
+}
