@@ -10,7 +10,9 @@ using platform::TaggedCollection;
 
 namespace {
 
-std::vector<uint8_t> B(std::string const& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> B(std::string const& s) {
+    return {s.begin(), s.end()};
+}
 
 std::vector<uint8_t> U32(uint32_t v) {
     return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
@@ -24,8 +26,8 @@ std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
 }
 
 std::vector<uint8_t> Header(uint32_t count, uint16_t version = 1, uint16_t flags = 0) {
-    return Cat({B("VXTC"), {uint8_t(version >> 8), uint8_t(version), uint8_t(flags >> 8),
-                            uint8_t(flags)},
+    return Cat({B("VXTC"),
+                {uint8_t(version >> 8), uint8_t(version), uint8_t(flags >> 8), uint8_t(flags)},
                 U32(count)});
 }
 
@@ -93,8 +95,8 @@ TEST(TaggedCollection, DamagedBlocks) {
         {"flags set", Cat({Header(0, 1, 1)}), platform::kFlattenedBadVersion},
         {"absurd count", Header(0xFFFFFFFF), platform::kFlattenedBadCount},
         {"count beyond block", Cat({Header(2), ItemBytes(1, 1, "")}), platform::kFlattenedBadCount},
-        {"cut inside second header",
-         std::vector<uint8_t>(good.begin(), good.end() - 2), platform::kFlattenedTruncated},
+        {"cut inside second header", std::vector<uint8_t>(good.begin(), good.end() - 2),
+         platform::kFlattenedTruncated},
         {"size beyond block", Cat({Header(1), ItemBytes(1, 1, 0, "ab", 3)}),
          platform::kFlattenedBadItemSize},
         {"huge size", Cat({Header(1), ItemBytes(1, 1, 0, "ab", 0xFFFFFFF0)}),
