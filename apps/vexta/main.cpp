@@ -1,12 +1,65 @@
 // The vexta command-line tool: one program, several verbs.
+#include "Commands.h"
+
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+namespace vexta {
+namespace {
+
+struct Verb {
+    char const* name;
+    int (*run)(std::span<char* const> args);
+};
+
+// New verb groups add a row here and a file of their own.
+constexpr Verb kVerbs[] = {
+    {"demo", RunDemo},
+    {"ppd", RunPpdDocument},
+};
+
+constexpr char kUsage[] =
+    "usage: vexta <verb> [arguments]\n"
+    "\n"
+    "  vexta demo               the main job on the embedded sample\n"
+    "                           (for now: ppd options on samples/VextaSample.ppd)\n"
+    "  vexta ppd lines FILE     every line the PPD line stream yields, one per output\n"
+    "                           line as <flag><TAB><line>: flag 1 when the line ended\n"
+    "                           with a line break, 0 when it did not (end of file,\n"
+    "                           a 0xFF byte, or a line cut at 255 bytes)\n"
+    "  vexta ppd check FILE     the file's parse errors, one per line, and a summary;\n"
+    "                           exit 0 for a valid PPD, 1 for an invalid one\n"
+    "  vexta ppd options FILE   the option tree: page, pane, section, then each option\n"
+    "                           as Keyword/Name: choices, the default marked with *\n"
+    "  vexta ppd dump FILE      the whole document as JSON\n"
+    "  vexta help               this text\n"
+    "\n"
+    "Exit status: 0 done, 2 usage error or a file that cannot be read.\n";
+
+} // namespace
+
+int UsageError(std::string const& problem) {
+    if (!problem.empty())
+        std::fprintf(stderr, "vexta: %s\n", problem.c_str());
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+}
+
+} // namespace vexta
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: vexta demo | vexta ppd lines FILE\n");
-        return 2;
+    using namespace vexta;
+    if (argc < 2)
+        return UsageError("no verb given");
+    char const* verb = argv[1];
+    if (!std::strcmp(verb, "help") || !std::strcmp(verb, "--help") || !std::strcmp(verb, "-h")) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
     }
-    std::printf("vexta: %s\n", argv[1]);
-    return 0;
+    std::span<char* const> const rest(argv + 2, static_cast<size_t>(argc - 2));
+    for (Verb const& v : kVerbs)
+        if (!std::strcmp(verb, v.name))
+            return v.run(rest);
+    return UsageError(std::string("unknown verb \"") + verb + "\"");
 }

@@ -129,6 +129,20 @@ bool IsWideEncoding(TextEncoding encoding) {
 bool DecodeBytes(std::string_view bytes, TextEncoding encoding, std::u16string& out) {
     if (encoding == pf::kTextEncodingUTF8)
         return DecodeUTF8(bytes, out, false);
+    // Latin-1 bytes are their own code points, and so is ASCII text in every
+    // one-byte encoding: no converter is needed (opening one per string is slow).
+    bool const latin1 = encoding == pf::kTextEncodingISOLatin1;
+    if (latin1 || pf::IsSingleByteEncoding(encoding)) {
+        bool const direct = latin1 || std::all_of(bytes.begin(), bytes.end(), [](char c) {
+                                return static_cast<unsigned char>(c) < 0x80;
+                            });
+        if (direct) {
+            out.assign(bytes.begin(), bytes.end());
+            for (size_t i = 0; i < bytes.size(); ++i)
+                out[i] = static_cast<unsigned char>(bytes[i]);
+            return true;
+        }
+    }
     std::string converted;
     if (!pf::ConvertText(bytes, encoding, pf::kTextEncodingUnicode, converted))
         return false;

@@ -1,0 +1,25 @@
+// GroupName: one "*%KWOGroupName" definition, held by the document while it
+// parses. A group name only defines a group; the group object is made when a
+// parent, group or custom-page-size line refers to it.
+#pragma once
+
+#include "KWOUtils/CString.h"
+
+namespace cf {
+class String;
+}
+
+struct GroupName {
+    // Takes over one reference of displayName.
+    GroupName(char const* keyword, cf::String const* displayName, bool visible);
+    ~GroupName();
+
+    GroupName(GroupName const&) = delete;
+    GroupName& operator=(GroupName const&) = delete;
+
+    CString keyword;
+    cf::String const* displayName;
+    // The display name in the system encoding.
+    CString displayNameBytes;
+    bool visible;
+};

@@ -1,0 +1,227 @@
+// KWOPPD: construction, the parse driver with its keyword dispatch, the steps
+// after the pass, and destruction.
+#include "PPDX/PPDObjects/KWOPPD.h"
+
+#include "PPDX/PPDObjects/Controls/PPDXControl.h"
+#include "PPDX/PPDObjects/Controls/PPDXControls.h"
+#include "PPDX/PPDObjects/Controls/PPDXShortcuts.h"
+#include "PPDX/PPDObjects/GroupName.h"
+#include "PPDX/PPDObjects/PPDXGroup.h"
+#include "PPDX/PPDObjects/Groups/PPDXGroups.h"
+#include "PPDX/PPDObjects/PPDXErrors.h"
+#include "PPDX/PPDObjects/Properties/PPDXProperties.h"
+#include "PPDX/PPDObjects/PPDXProperty.h"
+#include "PPDX/UIConstraints/UIConstraints.h"
+#include "PPDX/Utilities/PPDFileStream.h"
+#include "PPDX/Utilities/PPDStream.h"
+#include "core/PPDFile.h"
+#include "platform/SystemFacts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+
+_DISPLAY_OPTIONS_ KWOPPD::sDisplayOptions = kDisplayDefault;
+_EXTENSIONS_SUPPORT_ KWOPPD::sExtensionsSupport = -1;
+
+namespace {
+
+constexpr char kSignatureKeyword[] = "*PPD-Adobe";
+constexpr char kSignatureVersion[] = "4.3";
+constexpr char kAnnotationsEnd[] = "APLANNOTATE END";
+
+// Hosts that stop reading a PPD at the end of its annotations.
+bool HostStopsAtAnnotations() {
+    std::string host = platform::HostBundleIdentifier();
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (char const* name : {"vectorworks", "preview", "indesign"})
+        if (host.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+KWOPPD::KWOPPD(_PARSE_OPTIONS_ options) : mParseOptions(options) {
+    // No file: Build only makes the store and the lists.
+    Build();
+}
+
+KWOPPD::KWOPPD(FileRef const& path, _PARSE_OPTIONS_ options, cf::Array const* acceptedNames)
+    : PPDX(path, acceptedNames), mParseOptions(options) {
+    if (mValidPrinterName)
+        Build();
+}
+
+KWOPPD::KWOPPD(cf::URL const* url, _PARSE_OPTIONS_ options, cf::Array const* acceptedNames)
+    : PPDX(url, acceptedNames), mParseOptions(options) {
+    if (mValidPrinterName)
+        Build();
+}
+
+KWOPPD::~KWOPPD() { DeleteContent(); }
+
+void KWOPPD::DeleteContent() {
+    // Every walk below must see hidden and orphan elements too.
+    ScopedDisplayOptions all(kDisplayAll);
+    if (mProperties) {
+        for (PPDXProperty* p = mProperties->First(); p; p = mProperties->Next())
+            delete p;
+    }
+    if (mGroups) {
+        for (PPDXGroup* g = mGroups->First(); g; g = mGroups->Next())
+            delete g;
+    }
+    if (mControls) {
+        CNTL_TYPE type;
+        for (PPDXControl* c = mControls->First(type); c; c = mControls->Next(type))
+            delete c;
+    }
+    mControlIndex.clear();
+    delete mProperties;
+    delete mGroups;
+    delete mControls;
+    mProperties = nullptr;
+    mGroups = nullptr;
+    mControls = nullptr;
+    for (CString** s : {&mMakerFileVersion, &mMakerVersion, &mMakerVersionMac}) {
+        delete *s;
+        *s = nullptr;
+    }
+    delete mShortcuts;
+    mShortcuts = nullptr;
+    delete mConstraints;
+    mConstraints = nullptr;
+    ClearStringList(mPendingShortcuts);
+    ClearGroupNameList();
+}
+
+void KWOPPD::Build() {
+    if (!mConstraints)
+        mConstraints = new (std::nothrow) UIConstraints();
+    if (!mProperties)
+        mProperties = new (std::nothrow) PPDXProperties();
+    if (!mGroups)
+        mGroups = new (std::nothrow) PPDXGroups();
+    if (!mControls)
+        mControls = new (std::nothrow) PPDXControls();
+    if (!mFile)
+        return;
+    Parse();
+    // A file that was not accepted as a PPD has only its one error.
+    if (!mValidPPD)
+        return;
+    if (!mProperties || mProperties->Empty())
+        AddError(NewError(PPDErr_NoPropertyPages, nullptr, false));
+    if (!mGroups || mGroups->Empty())
+        AddError(NewError(PPDErr_NoGroups, nullptr, false));
+    if (!mControls || mControls->Empty())
+        AddError(NewError(PPDErr_NoControls, nullptr, false));
+}
+
+bool KWOPPD::IsKVConstrained(long key, long option) const {
+    return mConstraints && mConstraints->IsKVConstrained(key, option);
+}
+
+PPDXErrorObj* KWOPPD::TestPPDFile(PPDStream& stream, char const* token) {
+    char version[kLineSizeLimit];
+    if (std::strcmp(token, kSignatureKeyword) == 0 &&
+        GetQuotedString(stream, version, kLineSizeLimit) != 0 &&
+        std::strcmp(version, kSignatureVersion) == 0) {
+        mValidPPD = true;
+        return nullptr;
+    }
+    return NewError(PPDErr_NotPPDFile, nullptr, true);
+}
+
+void KWOPPD::Parse() {
+    if (!mProperties || !mGroups || !mControls || !mConstraints) {
+        AddError(NewError(PPDErr_OutOfMemory, nullptr, true));
+        return;
+    }
+    if (!mFile)
+        return;
+    PPDFileStream* fileStream = new (std::nothrow) PPDFileStream(mFile, true);
+    // An empty file opens and reads nothing: it yields no lines and no error.
+    bool empty = fileStream && fileStream->Bad() && mFile->dataForkOpen() &&
+                 mFile->LastError() == kFileEOFErr;
+    if (!fileStream || (fileStream->Bad() && !empty)) {
+        delete fileStream;
+        AddError(NewError(PPDErr_FileError, nullptr, true));
+        return;
+    }
+    mCurrentStream = fileStream;
+
+    // The signature is the file's first token and its quoted value.
+    PPDXErrorObj* pending = nullptr;
+    char token[kLineSizeLimit];
+    if (NextToken(*fileStream, token, kMainKeywordDelimiters, true))
+        pending = TestPPDFile(*fileStream, token);
+
+    if (!pending) {
+        bool hostStops = HostStopsAtAnnotations();
+        char line[kLineSizeLimit];
+        while (fileStream->GetLine(line)) {
+            PPDStream lineStream(line, static_cast<long>(std::strlen(line)));
+            char keyword[kLineSizeLimit];
+            if (NextToken(lineStream, keyword, kMainKeywordDelimiters, true)) {
+                if (PPDXErrorObj* error = DispatchLine(lineStream, keyword)) {
+                    bool stop = error->IsFatal() || mAllErrorsFatal;
+                    AddError(error);
+                    if (stop)
+                        break;
+                }
+            }
+            if (hostStops && std::strstr(line, kAnnotationsEnd))
+                break;
+        }
+    }
+
+    FinishParse();
+    mCurrentStream = nullptr;
+    delete fileStream;
+    AddError(pending);
+}
+
+PPDXErrorObj* KWOPPD::DispatchLine(PPDStream& line, char const* keyword) {
+    using Handler = PPDXErrorObj* (*)(KWOPPD&, PPDStream&, char const*);
+    struct Entry {
+        std::string_view keyword;
+        Handler handler;
+    };
+    static constexpr Entry kHandlers[] = {
+        {"*UIConstraints",
+         [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseUIConstraint(s, false); }},
+        {"*%KWOUIConstraints",
+         [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseUIConstraint(s, false); }},
+        {"*%KWOPropPage", [](KWOPPD& d, PPDStream& s, char const*) { return d.ParsePropertyPage(s); }},
+        {"*%KWOGroupName", [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseGroupName(s); }},
+        {"*%KWOParent", [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseParent(s); }},
+        {"*%KWOFlags", [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseControl(s); }},
+        {"*%ParamCustomPrintSize",
+         [](KWOPPD& d, PPDStream& s, char const* k) { return d.ParseCustomPageSize(s, k); }},
+        {"*%KWShortcut", [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseShortcut(s); }},
+        {"*%KWOSpecialOption",
+         [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseSpecialOption(s); }},
+        {"*%KWOJobNote", [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseJobNote(s); }},
+        {"*%KWOUIRequires",
+         [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseUIConstraint(s, true); }},
+    };
+    std::string_view key(keyword);
+    for (Entry const& entry : kHandlers)
+        if (entry.keyword == key)
+            return entry.handler(*this, line, keyword);
+    return ParsePSKeywords(line, keyword);
+}
+
+void KWOPPD::FinishParse() {
+    ResolveShortcuts();
+    ClearStringList(mPendingShortcuts);
+    CollectOrphanGroups();
+    ClearGroupNameList();
+    mConstraints->Resolve();
+}

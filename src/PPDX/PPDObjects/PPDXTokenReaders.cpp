@@ -1,0 +1,224 @@
+// The token readers of PPDX: the small grammar every parse routine reads its
+// line with. Lines come from a PPDStream over one line; values that run over
+// several lines pull the following lines from the stream being parsed.
+#include "PPDX/PPDObjects/PPDX.h"
+
+#include "PPDX/Utilities/PPDStream.h"
+
+#include <cstring>
+
+namespace {
+
+// The end of the range, and a 0xFF byte, read alike as the end.
+constexpr int kEnd = -1;
+
+// The sets hold two or three characters: a plain loop beats a library call.
+bool IsDelimiter(char c, char const* delimiters) {
+    if (!delimiters)
+        return false;
+    for (char const* d = delimiters; *d; ++d)
+        if (*d == c)
+            return true;
+    return false;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The next byte as PeekChar gives it, read inline: -1 at the end of the range
+// and for a 0xFF byte.
+int Peek(PPDStream const& stream) {
+    char const* p = stream.Current();
+    return p < stream.End() ? static_cast<signed char>(*p) : kEnd;
+}
+
+// Consumes the next byte when it is a line end; a carriage return takes a
+// following line feed with it. True when a line end was consumed.
+bool ConsumeLineEnd(PPDStream& stream, char c) {
+    if (c == '\n')
+        return true;
+    if (c == '\r') {
+        if (Peek(stream) == '\n') {
+            char lf;
+            stream.GetChar(lf);
+        }
+        return true;
+    }
+    return false;
+}
+
+// Reads the next byte, or false at the end of the range or on a 0xFF byte,
+// which is left where it is.
+bool ReadByte(PPDStream& stream, char& c) {
+    if (Peek(stream) == kEnd)
+        return false;
+    return stream.GetChar(c);
+}
+
+// Skips to just past the opening double quote of the current line. False when
+// the line (or the range) ends first.
+bool SkipToOpeningQuote(PPDStream& stream) {
+    char c;
+    while (ReadByte(stream, c)) {
+        if (c == '"')
+            return true;
+        if (ConsumeLineEnd(stream, c))
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+void PPDX::StripLeadingWhiteSpace(char* text) {
+    if (!text)
+        return;
+    size_t skip = 0;
+    while (IsBlank(text[skip]))
+        ++skip;
+    if (skip)
+        std::memmove(text, text + skip, std::strlen(text + skip) + 1);
+}
+
+void PPDX::StripTrailingWhiteSpace(char* text) {
+    if (!text)
+        return;
+    size_t n = std::strlen(text);
+    while (n > 0 && IsBlank(text[n - 1]))
+        text[--n] = '\0';
+}
+
+bool PPDX::NextToken(PPDStream& stream, char* out, char const* delimiters, bool strip) {
+    size_t n = 0;
+    char c;
+    while (ReadByte(stream, c)) {
+        if (ConsumeLineEnd(stream, c) || IsDelimiter(c, delimiters))
+            break;
+        // Past 255 characters the token is still read to its end, but not kept.
+        if (n < kLineSizeLimit - 1)
+            out[n++] = c;
+    }
+    out[n] = '\0';
+    if (n == 0)
+        return false;
+    if (strip) {
+        while (n > 0 && IsBlank(out[n - 1]))
+            out[--n] = '\0';
+        size_t skip = 0;
+        while (skip < n && IsBlank(out[skip]))
+            ++skip;
+        if (skip)
+            std::memmove(out, out + skip, n - skip + 1);
+    }
+    return true;
+}
+
+void PPDX::ParseMainKeyword(char const* text, char* out) {
+    out[0] = '\0';
+    char const* slash = text ? std::strchr(text, '/') : nullptr;
+    if (!slash)
+        return;
+    size_t n = std::strlen(slash + 1);
+    if (n > kLineSizeLimit - 1)
+        n = kLineSizeLimit - 1;
+    std::memcpy(out, slash + 1, n);
+    out[n] = '\0';
+}
+
+bool PPDX::ReadNextLine(char* line) {
+    line[0] = '\0';
+    return mCurrentStream && mCurrentStream->GetLine(line);
+}
+
+long PPDX::GetQuotedString(PPDStream& stream, char* out, size_t limit) {
+    out[0] = '\0';
+    if (limit < 2)
+        return 0;
+    size_t n = 0;
+    if (SkipToOpeningQuote(stream)) {
+        char c;
+        while (ReadByte(stream, c)) {
+            if (c == '"') {
+                out[n] = '\0';
+                return n ? static_cast<long>(n) + 1 : 0;
+            }
+            if (ConsumeLineEnd(stream, c))
+                break;
+            out[n++] = c;
+            if (n >= limit - 1) {
+                out[n] = '\0';
+                return static_cast<long>(n);
+            }
+        }
+        out[n] = '\0';
+    }
+    // The value goes on over the following lines: they are consumed up to the
+    // closing quote, but only the first line's text is kept.
+    char line[kLineSizeLimit];
+    while (ReadNextLine(line)) {
+        if (line[0] == '\0')
+            continue;
+        if (line[0] == '*' || std::strchr(line, '"'))
+            return static_cast<long>(n) + 1;
+    }
+    return 0;
+}
+
+long PPDX::GetPostscriptString(PPDStream& stream, unsigned char* out, size_t limit) {
+    if (limit < 2 || !SkipToOpeningQuote(stream))
+        return 0;
+    size_t n = 0;
+    bool full = false;
+    // Appends one byte; at limit - 1 bytes the block ends with a line feed.
+    auto put = [&](unsigned char b) {
+        out[n++] = b;
+        if (n >= limit - 1) {
+            out[n - 1] = '\n';
+            full = true;
+        }
+    };
+    auto closeBlock = [&]() {
+        if (n > 0 && out[n - 1] != '\n')
+            put('\n');
+        return static_cast<long>(n);
+    };
+
+    // The rest of the first line.
+    char c;
+    while (ReadByte(stream, c)) {
+        if (c == '"')
+            return n ? closeBlock() : 0;
+        if (ConsumeLineEnd(stream, c))
+            break;
+        put(static_cast<unsigned char>(c));
+        if (full)
+            return static_cast<long>(n);
+    }
+    put('\n');
+    if (full)
+        return static_cast<long>(n);
+
+    // Continuation lines. A "*%" line continues the block from its third
+    // character; any other line starting with "*" ends it.
+    char line[kLineSizeLimit];
+    while (ReadNextLine(line)) {
+        char const* p = line;
+        if (*p == '\0')
+            continue;
+        if (*p == '*') {
+            if (p[1] != '%')
+                return closeBlock();
+            p += 2;
+        }
+        for (; *p; ++p) {
+            if (*p == '"')
+                return closeBlock();
+            put(static_cast<unsigned char>(*p));
+            if (full)
+                return static_cast<long>(n);
+        }
+        put('\n');
+        if (full)
+            return static_cast<long>(n);
+    }
+    return static_cast<long>(n);
+}

@@ -1,0 +1,476 @@
+// The parse driver, the header keywords, the option blocks and the structure
+// keywords: error codes with their fixtures, and the behaviours around them.
+#include "ParseTestSupport.h"
+
+#include "PPDX/PPDObjects/Controls/PPDXBooleanControl.h"
+#include "PPDX/PPDObjects/Controls/PPDXPopupControl.h"
+#include "PPDX/PPDObjects/Controls/PPDXShortcuts.h"
+#include "PPDX/PPDObjects/Controls/_PopupItem.h"
+#include "PPDX/PPDObjects/Groups/PPDXGroups.h"
+#include "PPDX/PPDObjects/Interface/PPDXTreeC.h"
+#include "PPDX/PPDObjects/PPDXGroup.h"
+#include "PPDX/PPDObjects/PPDXRollDown.h"
+#include "PPDX/PPDObjects/Properties/PPDXProperties.h"
+#include "PPDX/UIConstraints/UIConstraints.h"
+#include "core/PPDFile.h"
+#include "platform/SystemFacts.h"
+#include "platform/cf/CFArray.h"
+#include "platform/cf/CFString.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using parse_test::ControlKeywords;
+using parse_test::ErrorRow;
+using parse_test::Errors;
+using parse_test::FindControl;
+using parse_test::FixturePath;
+using parse_test::kPrologue;
+using parse_test::ParseTest;
+using parse_test::SamplePath;
+using parse_test::TempPPD;
+
+constexpr _PARSE_OPTIONS_ kPanelOptions = kParseOrphans | kParseHidden;
+
+// One option *OptA in roll-down SectA with the given block body.
+std::string OptionA(std::string const& type, std::string const& body) {
+    return "*%KWOFlags *OptA:\n*%KWOGroup *OptA SectA/Finishing\n*OpenUI *OptA/Option A: " + type +
+           "\n" + body + "*CloseUI: *OptA\n";
+}
+
+struct FixtureCase {
+    char const* fixture;
+    _PARSE_OPTIONS_ options;
+    std::vector<ErrorRow> errors;
+    bool valid;
+};
+
+TEST_F(ParseTest, EachFixtureYieldsItsError) {
+    FixtureCase const cases[] = {
+        {"04-PropPageParsing", kPanelOptions, {{4, "", false}}, true},
+        {"05-GroupParsing", kPanelOptions, {{5, "*OptB", false}}, true},
+        {"08-OpenUIParsing", kPanelOptions, {{8, "*OptB", false}}, true},
+        {"09-BooleanParsing", kPanelOptions, {{9, "*OptB", false}}, true},
+        {"10-OpenUIKWOParsing1", kPanelOptions, {{34, "*OptB", false}, {10, "*OptB", true}}, false},
+        {"11-PopupParsing", kPanelOptions, {{11, "*OptB", true}}, false},
+        {"12-GroupNameParsing", kPanelOptions, {{12, "", false}}, true},
+        {"14-ParentParsingNoParent", kPanelOptions, {{14, "PageA", false}}, true},
+        {"15-ParentParsing", kPanelOptions, {{15, "SectB", false}}, true},
+        {"16-ControlParsing", kPanelOptions, {{16, "*OptB", false}}, true},
+        {"19-BadShortcut", kPanelOptions, {{19, "*Missing", false}}, true},
+        {"21-NoParent", 0, {{21, "*OptB", false}}, true},
+        {"21-NoParent", kPanelOptions, {{29, "*OptB", false}}, true},
+        {"23-Duplicate", kPanelOptions, {{23, "", false}}, true},
+        {"25-NoContent", kPanelOptions, {{25, "", false}, {26, "", false}, {27, "", false}}, true},
+        {"28-NotPPDFile", kPanelOptions, {{28, "", true}}, false},
+        {"29-InvalidParent", kPanelOptions, {{29, "*OptB", false}}, true},
+        {"31-InvalidOpenUIType", kPanelOptions, {{31, "*OptB", false}}, true},
+        {"33-NoDefaultValueFlag", kPanelOptions, {{33, "*OptB", false}}, true},
+        {"34-OpenUIKWOParsing2", kPanelOptions, {{34, "*OptB", false}}, true},
+        {"36-BadConstraint", kPanelOptions, {{36, "", false}, {36, "", false}}, true},
+    };
+    for (FixtureCase const& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        KWOPPD document(FixturePath(c.fixture), c.options);
+        EXPECT_EQ(Errors(document), c.errors);
+        EXPECT_EQ(document.IsValidPPD(), c.valid);
+        // Every fixture but the refused one still has its sound option.
+        if (std::string(c.fixture) != "28-NotPPDFile" && std::string(c.fixture) != "25-NoContent") {
+            EXPECT_NE(FindControl(document, "*OptA"), nullptr);
+        }
+    }
+}
+
+TEST_F(ParseTest, BlocksThatFailMakeNoControlAndLeaveTheRestOfTheFile) {
+    struct Case {
+        char const* fixture;
+        char const* keyword;
+        bool made;
+    } const cases[] = {
+        {"08-OpenUIParsing", "*OptB", false},
+        {"09-BooleanParsing", "*OptB", false},
+        // The bad boolean block ends at its closing keyword: what follows is read.
+        {"09-BooleanParsing", "*OptC", true},
+        {"11-PopupParsing", "*OptB", false},
+        {"29-InvalidParent", "*OptB", true},
+        {"33-NoDefaultValueFlag", "*OptB", true},
+        {"34-OpenUIKWOParsing2", "*OptB", false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " " + c.keyword);
+        KWOPPD document(FixturePath(c.fixture), kPanelOptions);
+        EXPECT_EQ(FindControl(document, c.keyword) != nullptr, c.made);
+    }
+    KWOPPD booleans(FixturePath("09-BooleanParsing"), kPanelOptions);
+    auto* optC = FindControl<PPDXBooleanControl>(booleans, "*OptC");
+    ASSERT_NE(optC, nullptr);
+    EXPECT_TRUE(optC->DefaultState());
+}
+
+TEST_F(ParseTest, ARefusedSignatureLeavesAnEmptyDocumentWithOneError) {
+    struct Case {
+        char const* name;
+        std::string text;
+    } const cases[] = {
+        {"version 4.2", "*PPD-Adobe: \"4.2\"\n"},
+        {"unquoted version", "*PPD-Adobe: 4.3\n"},
+        {"other first keyword", "*PPD: \"4.3\"\n"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempPPD file(c.text + kPrologue.substr(kPrologue.find('\n') + 1) + OptionA("PickOne",
+                                                                                     "*DefaultOptA: On\n*OptA On/On: \"x\"\n"));
+        KWOPPD document(file.Path(), kPanelOptions);
+        EXPECT_EQ(Errors(document), (std::vector<ErrorRow>{{28, "", true}}));
+        EXPECT_FALSE(document.IsValidPPD());
+        EXPECT_TRUE(ControlKeywords(document.GetControls()).empty());
+        EXPECT_EQ(document.PCFileName(), nullptr);
+    }
+}
+
+TEST_F(ParseTest, EmptyAndMissingFiles) {
+    TempPPD empty("");
+    KWOPPD fromEmpty(empty.Path(), kPanelOptions);
+    EXPECT_TRUE(Errors(fromEmpty).empty());
+    EXPECT_FALSE(fromEmpty.IsValidPPD());
+
+    KWOPPD fromMissing(std::string("/nonexistent/vexta.ppd"), kPanelOptions);
+    EXPECT_EQ(Errors(fromMissing), (std::vector<ErrorRow>{{18, "", true}}));
+    EXPECT_FALSE(fromMissing.IsValidPPD());
+}
+
+TEST_F(ParseTest, MakerVersionPrefersTheMacValueInEitherOrder) {
+    struct Case {
+        char const* name;
+        std::string lines;
+        char const* makerVersion;
+    } const cases[] = {
+        {"Mac first", "*%KWVersionMac: 3.2\n*%KWVersion: 3.1\n", "3.2"},
+        {"Mac last", "*%KWVersion: 3.1\n*%KWVersionMac: 3.2\n", "3.2"},
+        {"generic only, quotes kept", "*%KWVersion: \"3.1\"\n", "\"3.1\""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempPPD file(kPrologue + "*%KWFileVersion: 2.0 beta \n" + c.lines);
+        KWOPPD document(file.Path(), kPanelOptions);
+        EXPECT_STREQ(document.MakerVersion(), c.makerVersion);
+        EXPECT_STREQ(document.MakerFileVersion(), "2.0 beta");
+        // The base document's own fields stay empty in a maker document.
+        EXPECT_EQ(document.KWVersion(), nullptr);
+    }
+}
+
+TEST_F(ParseTest, HeaderValuesAndTheTextConverter) {
+    TempPPD encodingOnly("*PPD-Adobe: \"4.3\"\n*LanguageEncoding: ISOLatin1\n*ModelName: \"M\"\n");
+    KWOPPD withoutVersion(encodingOnly.Path(), kPanelOptions);
+    EXPECT_EQ(withoutVersion.GetTextConverter(), nullptr);
+    EXPECT_EQ(withoutVersion.GetStringTextEncoding(), 0u);
+
+    TempPPD both("*PPD-Adobe: \"4.3\"\n*LanguageEncoding: ISOLatin1\n*FormatVersion: \"4.3\"\n"
+                 "*FileVersion: \"1.0\"\n*LanguageVersion:  English \n*PCFileName: \"A.PPD\"\n"
+                 "*PCFileName: \"B.PPD\"\n*ModelName: \"Vexta M\"\n*APDialogExtension: \"/x/y\"\n");
+    KWOPPD document(both.Path(), kPanelOptions);
+    EXPECT_NE(document.GetTextConverter(), nullptr);
+    EXPECT_STREQ(document.LanguageVersion(), "English");
+    EXPECT_STREQ(document.LanguageEncoding(), "ISOLatin1");
+    EXPECT_STREQ(document.PCFileName(), "B.PPD");
+    EXPECT_STREQ(document.ModelName(), "Vexta M");
+    EXPECT_STREQ(document.FormatVersion(), "4.3");
+    EXPECT_STREQ(document.FileVersion(), "1.0");
+    EXPECT_STREQ(document.PathToPDE(), "/x/y");
+}
+
+TEST_F(ParseTest, InstallableOptionsSectionsShareOneRollDown) {
+    std::string const option =
+        "*%KWOFlags *OptI:\n*OpenUI *OptI/Installed: PickOne\n*DefaultOptI: No\n"
+        "*OptI No/No: \"\"\n*OptI Yes/Yes: \"\"\n*CloseUI: *OptI\n";
+    TempPPD file(kPrologue + "*OpenGroup: InstallableOptions/Options Installed\n" + option +
+                 "*CloseGroup: InstallableOptions\n*OpenGroup: InstallableOptions/Again\n"
+                 "*CloseGroup: InstallableOptions\n");
+    KWOPPD document(file.Path(), kPanelOptions);
+    ScopedDisplayOptions all(kDisplayAll);
+    int sections = 0;
+    for (PPDXGroup* g = document.GetGroups()->First(); g; g = document.GetGroups()->Next())
+        sections += std::string(g->Keyword()) == "InstallableOptions";
+    EXPECT_EQ(sections, 1);
+    auto* section = dynamic_cast<PPDXRollDown*>(document.GetGroups()->Find("InstallableOptions", true));
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->CFStringUserName()->ToUTF8(), "Options Installed");
+    // An option without a group line inside the section lands in it; only the
+    // maker's installable group marks an option installable.
+    auto* optI = FindControl<PPDXPopupControl>(document, "*OptI");
+    ASSERT_NE(optI, nullptr);
+    EXPECT_EQ(optI->GetParent(), section);
+    EXPECT_FALSE(optI->IsInstallableOption());
+
+    KWOPPD sample(SamplePath(), kPanelOptions);
+    EXPECT_TRUE(FindControl<PPDXPopupControl>(sample, "*KWFinisher")->IsInstallableOption());
+    EXPECT_FALSE(FindControl<PPDXPopupControl>(sample, "*PageSize")->IsInstallableOption());
+}
+
+TEST_F(ParseTest, OnlyAFlagsLineOpensAnOption) {
+    TempPPD file(kPrologue + "*OpenUI *Plain/Plain: PickOne\n*DefaultPlain: A\n*Plain A/A: \"\"\n"
+                             "*CloseUI: *Plain\n" +
+                 OptionA("PickOne", "*DefaultOptA: On\n*OptA On/On: \"\"\n"));
+    KWOPPD document(file.Path(), kPanelOptions);
+    EXPECT_EQ(ControlKeywords(document.GetControls()), std::vector<std::string>{"*OptA"});
+    EXPECT_TRUE(Errors(document).empty());
+}
+
+// Gives a test the document before its parse, to set all errors fatal.
+class AllFatalDocument : public KWOPPD {
+public:
+    explicit AllFatalDocument(std::string const& path) : KWOPPD(kPanelOptions) {
+        mFile = new PPDFile(path);
+        mErrors = new PPDXErrors();
+        AllErrorsFatal(true);
+        Parse();
+    }
+};
+
+TEST_F(ParseTest, WithAllErrorsFatalTheFirstErrorStopsTheParse) {
+    AllFatalDocument document(FixturePath("36-BadConstraint"));
+    EXPECT_EQ(Errors(document), (std::vector<ErrorRow>{{36, "", false}}));
+    EXPECT_FALSE(document.IsValidPPD());
+}
+
+TEST_F(ParseTest, DefaultResolution) {
+    struct Case {
+        char const* name;
+        std::string body;
+        char const* defaultKeyword;
+        long selected;
+        bool missingDefault;
+    } const cases[] = {
+        {"named choice", "*DefaultOptA: B\n*OptA A/A: \"a\"\n*OptA B/B: \"b\"\n", "B", 2, false},
+        {"unknown choice falls back to the first", "*DefaultOptA: Z\n*OptA A/A: \"a\"\n*OptA B/B: \"b\"\n",
+         "A", 1, false},
+        {"default after the choices", "*OptA A/A: \"a\"\n*OptA B/B: \"b\"\n*DefaultOptA: B\n", "B", 2,
+         false},
+        {"no default", "*OptA A/A: \"a\"\n*OptA B/B: \"b\"\n", nullptr, 0, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempPPD file(kPrologue + OptionA("PickOne", c.body));
+        KWOPPD document(file.Path(), kPanelOptions);
+        auto* optA = FindControl<PPDXPopupControl>(document, "*OptA");
+        ASSERT_NE(optA, nullptr);
+        if (c.defaultKeyword)
+            EXPECT_STREQ(optA->GetDefaultKeyword(), c.defaultKeyword);
+        else
+            EXPECT_EQ(optA->GetDefaultKeyword(), nullptr);
+        EXPECT_EQ(optA->GetValue(), c.selected);
+        EXPECT_EQ(Errors(document).size(), c.missingDefault ? 1u : 0u);
+    }
+}
+
+TEST_F(ParseTest, ChoiceLinesAreThoseStartingWithTheOptionName) {
+    TempPPD file(kPrologue +
+                 OptionA("PickMany", "*DefaultOptA: A\n*OrderDependency: 10 AnySetup *OptA\n"
+                                     "*OptA A/A: \"a\"\n*OptZ Z/Z: \"z\"\n*OptAB B/Prefix: \"b\"\n"
+                                     "*OptA C/C: \"\n  multi\n*End\n\"\n*End\n"));
+    KWOPPD document(file.Path(), kPanelOptions);
+    auto* optA = FindControl<PPDXPopupControl>(document, "*OptA");
+    ASSERT_NE(optA, nullptr);
+    EXPECT_TRUE(optA->CanSelectMultipleItems());
+    std::vector<std::string> keywords;
+    for (_PopupItem* i = optA->FirstItem(); i; i = optA->NextItem())
+        keywords.push_back(static_cast<char const*>(*i->keyword));
+    // The other option's line is ignored; one whose keyword merely starts
+    // with the name is taken, as the block grammar reads it.
+    EXPECT_EQ(keywords, (std::vector<std::string>{"A", "B", "C"}));
+
+    // Every choice is registered with the constraint store, in file order.
+    UIConstraints* store = document.GetUIConstraints();
+    long key = store->GetConstraintStrings()->Find("*OptA");
+    ASSERT_GE(key, 0);
+    std::vector<long> const* choices = store->GetKeyForest().GetItems(key);
+    ASSERT_NE(choices, nullptr);
+    std::vector<std::string> registered;
+    for (long id : *choices)
+        registered.push_back(store->GetConstraintStrings()->Find(id));
+    EXPECT_EQ(registered, keywords);
+}
+
+TEST_F(ParseTest, BooleanBlocks) {
+    TempPPD file(kPrologue + OptionA("Boolean", "*DefaultOptA: True\n*OptA True/Yes please: \"on\"\n"
+                                                "*OptA False/No thanks: \"\"\n"));
+    KWOPPD document(file.Path(), kPanelOptions);
+    auto* optA = FindControl<PPDXBooleanControl>(document, "*OptA");
+    ASSERT_NE(optA, nullptr);
+    EXPECT_TRUE(optA->DefaultState());
+    EXPECT_STREQ(optA->TrueDisplayText(), "Yes please");
+    EXPECT_STREQ(optA->FalseDisplayText(), "No thanks");
+    EXPECT_EQ(optA->FalseCode(), nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char const*>(optA->TrueCode()),
+                          static_cast<size_t>(optA->TrueCodeLength())),
+              "on\n");
+    UIConstraints* store = document.GetUIConstraints();
+    std::vector<long> const* choices =
+        store->GetKeyForest().GetItems(store->GetConstraintStrings()->Find("*OptA"));
+    ASSERT_NE(choices, nullptr);
+    EXPECT_EQ(choices->size(), 2u);
+
+    // A boolean block that the file leaves open vanishes without an error.
+    TempPPD open(kPrologue + "*%KWOFlags *OptB:\n*%KWOGroup *OptB SectA/Finishing\n"
+                             "*OpenUI *OptB/B: Boolean\n*DefaultOptB: True\n*OptB True/On: \"\"\n");
+    KWOPPD unclosed(open.Path(), kPanelOptions);
+    EXPECT_EQ(FindControl(unclosed, "*OptB"), nullptr);
+    EXPECT_EQ(Errors(unclosed).size(), 1u); // only "no controls"
+}
+
+TEST_F(ParseTest, GroupsNamesParentsAndOrphans) {
+    KWOPPD document(SamplePath(), kPanelOptions);
+    PPDXGroup* finishing = document.GetGroups()->Find("FPFinishing", true);
+    ASSERT_NE(finishing, nullptr);
+    EXPECT_EQ(finishing->CFStringUserName()->ToUTF8(), "Finishing ");
+
+    // A group name nothing refers to becomes a plain group only when orphans are kept.
+    PPDXGroup* spare = document.GetGroups()->Find("FPUnused", true);
+    ASSERT_NE(spare, nullptr);
+    EXPECT_FALSE(IsRollDown(spare) || IsScrollPane(spare));
+    KWOPPD visibleOnly(SamplePath(), 0);
+    EXPECT_EQ(visibleOnly.GetGroups()->Find("FPUnused", true), nullptr);
+    // Hidden pages and sections are kept only when hidden elements are parsed.
+    EXPECT_EQ(visibleOnly.GetGroups()->Find("FPService", true), nullptr);
+    EXPECT_NE(document.GetGroups()->Find("FPService", true), nullptr);
+}
+
+TEST_F(ParseTest, ShortcutsResolveAfterThePass) {
+    TempPPD file(kPrologue + "*%KWShortcut *OptA\n*%KWShortcut *KWTintGuard\n*%KWShortcut *Later\n" +
+                 OptionA("PickOne", "*DefaultOptA: On\n*OptA On/On: \"\"\n"));
+    KWOPPD document(file.Path(), kPanelOptions);
+    EXPECT_EQ(Errors(document), (std::vector<ErrorRow>{{19, "*KWTintGuard", false},
+                                                       {19, "*Later", false}}));
+    PPDXShortcuts* shortcuts = document.GetShortcuts();
+    ASSERT_NE(shortcuts, nullptr);
+    ASSERT_EQ(shortcuts->Count(), 1u);
+    EXPECT_STREQ(shortcuts->First()->Keyword(), "*OptA");
+}
+
+bool ExcludesNothing(KWOPPD& document, char const* key, char const* option) {
+    UIConstraints* store = document.GetUIConstraints();
+    CStringSoup* strings = store->GetConstraintStrings();
+    auto list = store->GetConstraintForest()->GetConstraintList(strings->Find(key), strings->Find(option));
+    return !list || list->size() == 0;
+}
+
+TEST_F(ParseTest, ConstraintLines) {
+    std::string const options =
+        OptionA("PickOne", "*DefaultOptA: None\n*OptA None/None: \"\"\n*OptA A/A: \"\"\n") +
+        "*%KWOFlags *OptB:\n*%KWOGroup *OptB SectA/Finishing\n*OpenUI *OptB/B: PickOne\n"
+        "*DefaultOptB: X\n*OptB X/X: \"\"\n*OptB Y/Y: \"\"\n*OptB False/F: \"\"\n*CloseUI: *OptB\n";
+    TempPPD file(kPrologue + options + "*UIConstraints: *OptA *OptB\n" +
+                 "*%KWOUIConstraints: *OptB Y *OptA A\n*%KWOUIRequires: *OptA A *OptB X\n" +
+                 "*UIConstraints: *OptB X\n*UIConstraints: *OptB\n");
+    KWOPPD document(file.Path(), kPanelOptions);
+    // A line without its second main keyword stores nothing.
+    EXPECT_EQ(Errors(document), (std::vector<ErrorRow>{{36, "", false}, {36, "", false}}));
+    EXPECT_TRUE(ExcludesNothing(document, "*OptB", "X"));
+    UIConstraints* store = document.GetUIConstraints();
+    CStringSoup* strings = store->GetConstraintStrings();
+    auto excluded = [&](ConstraintForest const* forest, char const* key, char const* option) {
+        std::vector<std::string> pairs;
+        auto list = forest->GetConstraintList(strings->Find(key), strings->Find(option));
+        if (list)
+            for (KVPair const& p : list->Pairs())
+                pairs.push_back(std::string(strings->Find(p.first)) + " " + strings->Find(p.second));
+        return pairs;
+    };
+    // Two bare keywords: every choice of each, "None" and "False" aside.
+    EXPECT_EQ(excluded(store->GetConstraintForest(), "*OptA", "A"),
+              (std::vector<std::string>{"*OptB X", "*OptB Y"}));
+    EXPECT_TRUE(excluded(store->GetConstraintForest(), "*OptA", "None").empty());
+    EXPECT_EQ(excluded(store->GetConstraintForest(), "*OptB", "Y"),
+              (std::vector<std::string>{"*OptA A"}));
+    EXPECT_EQ(excluded(store->GetRequiresForest(), "*OptA", "A"),
+              (std::vector<std::string>{"*OptB X"}));
+}
+
+TEST_F(ParseTest, ALineTooLongEndsTheParseLikeTheEndOfTheFile) {
+    TempPPD file(kPrologue + "*% " + std::string(300, 'x') + "\n" +
+                 OptionA("PickOne", "*DefaultOptA: On\n*OptA On/On: \"\"\n"));
+    KWOPPD document(file.Path(), kPanelOptions);
+    EXPECT_EQ(FindControl(document, "*OptA"), nullptr);
+    EXPECT_TRUE(document.IsValidPPD());
+    // The steps after the pass still ran: the page read before the line is there.
+    EXPECT_NE(document.GetProperties()->Find("PageA", true), nullptr);
+}
+
+TEST_F(ParseTest, PopupMenusMadeAndRebuiltAfterTheParse) {
+    KWOPPD document(SamplePath(), kPanelOptions);
+    auto items = [](std::initializer_list<char const*> keywords) {
+        PointerList list;
+        for (char const* k : keywords)
+            list.PushBack(new _PopupItem(k, nullptr, nullptr, 0));
+        return list;
+    };
+    PointerList first = items({"Matte", "Gloss"});
+    PPDXPopupControl* made = document.PPDCreatePopupMenu("FPColor", "*KWFinish", "Finish", first,
+                                                         new CString("Gloss"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetParent()->Keyword(), "FPColor");
+    EXPECT_EQ(made->GetValue(), 2);
+    EXPECT_EQ(FindControl(document, "*KWFinish"), made);
+
+    PointerList second = items({"Satin", "Gloss", "Silk"});
+    EXPECT_TRUE(document.PPDReconcilePopupMenu("*KWFinish", "Finish", second, nullptr));
+    EXPECT_EQ(made->ItemCount(), 3);
+    EXPECT_TRUE(made->IsKeywordSelected("Gloss"));
+    PointerList third = items({"X"});
+    EXPECT_FALSE(document.PPDReconcilePopupMenu("*KWCollate", "Collate", third, nullptr));
+    for (PointerListItr it = third.Begin(); it != third.End(); ++it)
+        delete static_cast<_PopupItem*>(*it);
+}
+
+TEST_F(ParseTest, SomeHostsStopAtTheEndOfTheAnnotations) {
+    std::string const text = kPrologue + "*% APLANNOTATE END\n" +
+                             OptionA("PickOne", "*DefaultOptA: On\n*OptA On/On: \"\"\n");
+    TempPPD file(text);
+    std::string const host = platform::HostBundleIdentifier();
+    platform::SetHostBundleIdentifier("com.adobe.InDesign.application");
+    KWOPPD stopped(file.Path(), kPanelOptions);
+    platform::SetHostBundleIdentifier("org.example.editor");
+    KWOPPD read(file.Path(), kPanelOptions);
+    platform::SetHostBundleIdentifier(host);
+    EXPECT_EQ(FindControl(stopped, "*OptA"), nullptr);
+    EXPECT_NE(FindControl(read, "*OptA"), nullptr);
+}
+
+TEST_F(ParseTest, PCFileNameCheckDecidesWhetherTheFileIsParsed) {
+    auto names = [](char const* name) {
+        cf::Ref<cf::String const> s = cf::Adopt(cf::String::CreateWithUTF8(name));
+        return cf::Adopt(cf::Array::Create({s.get()}));
+    };
+    auto accepted = names("VEXTA");
+    KWOPPD parsed(SamplePath(), kPanelOptions, accepted.get());
+    EXPECT_TRUE(parsed.IsValidPrinterName());
+    EXPECT_NE(FindControl(parsed, "*PageSize"), nullptr);
+
+    auto other = names("OTHER.PPD");
+    KWOPPD refused(SamplePath(), kPanelOptions, other.get());
+    EXPECT_FALSE(refused.IsValidPrinterName());
+    EXPECT_EQ(refused.GetControls(), nullptr);
+
+    TempPPD noName("*PPD-Adobe: \"4.3\"\n*ModelName: \"VEXTA\"\n");
+    PPDFile file(noName.Path());
+    EXPECT_FALSE(PPDX::ValidateAgainstPCFilename(accepted.get(), &file));
+    EXPECT_TRUE(PPDX::ValidateFileName(nullptr, nullptr));
+}
+
+TEST_F(ParseTest, ReleaseDestroysAtTheLastReferenceAndRestoresDisplayOptions) {
+    KWOPPD::Options(kDisplayDefault);
+    // The count starts at 0 and the document goes when a release leaves it at 0 or below.
+    auto* document = new KWOPPD(SamplePath(), kPanelOptions);
+    document->Retain();
+    document->Retain();
+    EXPECT_FALSE(document->Release());
+    EXPECT_TRUE(document->Release());
+    EXPECT_EQ(KWOPPD::Options(), kDisplayDefault);
+    // A document never retained dies at its first release.
+    EXPECT_TRUE((new KWOPPD(kPanelOptions))->Release());
+}
+
+} // namespace
