@@ -19,6 +19,9 @@ int UsageError(std::string const& problem);
 int RunPpd(std::span<char* const> args);
 // "ppd check|options|dump FILE" (PpdDocumentCommands.cpp); other sub-verbs go to RunPpd.
 int RunPpdDocument(std::span<char* const> args);
+// "ppd values|constrained|save" and "ppd dump --store" (PpdValueCommands.cpp);
+// other sub-verbs go to RunPpdDocument.
+int RunPpdValueCommands(std::span<char* const> args);
 // The option tree of the document read from the file, as "ppd options" prints it.
 int PrintPpdOptions(std::string const& path);
 // "demo": the main job on the embedded sample.

@@ -16,7 +16,7 @@ struct Verb {
 // New verb groups add a row here and a file of their own.
 constexpr Verb kVerbs[] = {
     {"demo", RunDemo},
-    {"ppd", RunPpdDocument},
+    {"ppd", RunPpdValueCommands},
 };
 
 constexpr char kUsage[] =
@@ -33,6 +33,17 @@ constexpr char kUsage[] =
     "  vexta ppd options FILE   the option tree: page, pane, section, then each option\n"
     "                           as Keyword/Name: choices, the default marked with *\n"
     "  vexta ppd dump FILE      the whole document as JSON\n"
+    "  vexta ppd values FILE [--set KEY=VALUE ...]\n"
+    "                           every option's value (job notes encrypted) as JSON,\n"
+    "                           after applying the settings as a preset does\n"
+    "  vexta ppd constrained FILE [--set KEY=VALUE ...]\n"
+    "                           the choices the constraints exclude under those\n"
+    "                           settings, as JSON\n"
+    "  vexta ppd save FILE STORE\n"
+    "                           the document saved into a settings store file\n"
+    "  vexta ppd dump --store STORE --ppd FILE\n"
+    "                           the document rebuilt from the store (FILE stands in\n"
+    "                           when the store's file is gone), as JSON\n"
     "  vexta help               this text\n"
     "\n"
     "Exit status: 0 done, 2 usage error or a file that cannot be read.\n";

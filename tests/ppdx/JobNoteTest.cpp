@@ -75,8 +75,7 @@ TEST_F(JobNoteTest, LongTextIsCutForTheRenderedPartOnly) {
     text[510] = 'L';
     text[511] = 'C';
     auto note = MakeNote({.text = text.c_str()});
-    std::string expected =
-        Feature("*Notes1", text, "%%KWOCustom1: " + text.substr(0, 511) + "\n");
+    std::string expected = Feature("*Notes1", text, "%%KWOCustom1: " + text.substr(0, 511) + "\n");
     EXPECT_EQ(Render(*note), expected);
 }
 

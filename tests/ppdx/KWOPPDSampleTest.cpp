@@ -77,7 +77,8 @@ TEST_F(ParseTest, SampleTreeShape) {
     ASSERT_NE(paper, nullptr);
     EXPECT_EQ(paper->GetParent(), pane);
     EXPECT_EQ(ControlKeywords(paper->Controls()),
-              (std::vector<std::string>{"*PageSize", "*InputSlot", "*KWMediaType", "*KWPrintSize"}));
+              (std::vector<std::string>{"*PageSize", "*InputSlot", "*KWMediaType", "*KWPrintSize",
+                                        "*CustomPrintSize"}));
 
     // The panel's walk shows only visible groups that have a parent.
     KWOPPD::Options(kDisplayDefault);

@@ -28,7 +28,11 @@ class PPDXPopupControl;
 class PPDXProperties;
 class PPDXRollDown;
 class PPDXShortcuts;
+class Settings;
 class UIConstraints;
+namespace cf {
+class Dictionary;
+}
 struct GroupName;
 
 // Signed level of extension keywords accepted; -1 accepts every word.
@@ -47,6 +51,10 @@ public:
     // against the accepted names (no names: always).
     KWOPPD(FileRef const& path, _PARSE_OPTIONS_ options, cf::Array const* acceptedNames = nullptr);
     KWOPPD(cf::URL const* url, _PARSE_OPTIONS_ options, cf::Array const* acceptedNames = nullptr);
+    // A document rebuilt from a saved store instead of a parse, when the store
+    // holds one and its "*PCFileName" passes the check. url stands for the
+    // file when the store's reference no longer finds it.
+    KWOPPD(Settings& settings, cf::URL const* url, cf::Array const* acceptedNames = nullptr);
     ~KWOPPD() override;
 
     // Makes the store and lists, parses the file when there is one, then
@@ -70,6 +78,35 @@ public:
     PPDXShortcuts* GetShortcuts() const { return mShortcuts; }
     UIConstraints* GetUIConstraints() const { return mConstraints; }
     bool IsKVConstrained(long key, long option) const;
+
+    // Values by option keyword, as the print settings and presets carry them.
+    // Keys are cut to 40 characters; lookups see the controls the current
+    // display options show.
+    PPDXControl* GetPPDXControlForKey(cf::String const* key);
+    // The control's preset value string (the caller releases it); null without control.
+    cf::String const* CopyValueForKey(cf::String const* key);
+    void SetValueForKey(cf::String const* key, cf::String const* value);
+    // Keyword to preset value string of every control shown (the caller releases it).
+    cf::Dictionary const* CopyAllValues();
+    // Applies the values whose keys name a control shown; installable options
+    // are left as they are.
+    void SetAllValues(cf::Dictionary const* values);
+    // Whether choosing value for key breaks a constraint. A "*KWPrintSize"
+    // set to "SameAsPageSize" stands for the paper size while asked.
+    bool IsKVConstrained(char const* key, char const* value);
+    // Set by the panel data when the user chose a custom paper.
+    void SetCustomPageSizeSelected(bool selected) { mCustomPageSizeSelected = selected; }
+    bool CustomPageSizeSelected() const { return mCustomPageSizeSelected; }
+    // Same file (volume, folder, name) and equal "*PCFileName".
+    bool operator==(KWOPPD const& other) const;
+
+    // Writes the whole document (constraints aside) into the store; false at
+    // the first failing write.
+    bool Save(Settings& settings);
+    // Restores every control's value from a store the document was saved in.
+    bool Restore(Settings& settings);
+    // Rebuilds the content from a saved store; the base part must be rebuilt already.
+    void BuildFromSettings(Settings& settings);
 
     // "*%KWFileVersion", "*%KWVersion" (or its Mac value), "*%KWVersionMac".
     char const* MakerFileVersion() const { return Text(mMakerFileVersion); }
@@ -146,6 +183,18 @@ private:
                                PPDXGroup* group);
     PPDXErrorObj* ParseSpecialOption(PPDStream& line);
     PPDXErrorObj* ParseCustomPageSize(PPDStream& line, char const* keyword);
+    struct RangeLine;
+    struct JobNoteLine;
+    PPDXErrorObj* ReadRangeLine(PPDStream& line, char const* optionName, RangeLine& range,
+                                bool& complete);
+    PPDXErrorObj* ReadJobNoteValues(PPDStream& line, JobNoteLine& note, bool minLengthDigits,
+                                    bool& complete);
+    PPDXErrorObj* MakeJobNote(JobNoteLine& note, PointerList& flags, PPDXGroup* group);
+    PPDXControl* FindCustomPrintSize() const;
+
+    // Rebuilding from a store.
+    void ResolveHierarchy();
+    void RecountControls();
 
     _PARSE_OPTIONS_ mParseOptions = 0;
     PPDXProperties* mProperties = nullptr;
@@ -162,6 +211,7 @@ private:
     UIConstraints* mConstraints = nullptr;
     // Every control added, by keyword, in the order of the control list.
     std::unordered_map<std::string_view, std::vector<PPDXControl*>> mControlIndex;
+    bool mCustomPageSizeSelected = false;
 };
 
 // Sets the display options for the life of the object and then puts back what

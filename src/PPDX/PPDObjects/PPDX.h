@@ -13,6 +13,7 @@ class PPDFile;
 class PPDStream;
 class PPDXErrors;
 class PPDXErrorObj;
+class Settings;
 class TextConverter;
 
 namespace cf {
@@ -80,6 +81,8 @@ public:
     static bool ValidateFileName(cf::URL const* url, cf::Array const* acceptedNames,
                                  PPDFile* file = nullptr);
     static bool ValidateAgainstPCFilename(cf::Array const* acceptedNames, PPDFile* file);
+    // True when the store holds a saved document (its marker item).
+    static bool HasSavedDocument(Settings& settings);
 
     // Token readers. A token is at most 255 characters; out holds kLineSizeLimit.
     // Reads to a delimiter (consumed, not stored), the line end or the stream
@@ -106,6 +109,14 @@ protected:
     // A document on a file; the "*PCFileName" check runs when names are given.
     PPDX(FileRef const& path, cf::Array const* acceptedNames);
     PPDX(cf::URL const* url, cf::Array const* acceptedNames);
+    // The base part of a document saved in a store: its file (the URL's when
+    // the store's file is gone) and header values. Without the store's marker
+    // nothing is made; header values only when the name check passes.
+    PPDX(Settings& settings, cf::URL const* url, cf::Array const* acceptedNames);
+
+    // Writes the marker, the file reference and the header strings there are;
+    // 0 or the first failing store result.
+    int32_t SaveBaseItems(Settings& settings) const;
 
     // Appends an error (a null error is ignored) to the list.
     void AddError(PPDXErrorObj* error);

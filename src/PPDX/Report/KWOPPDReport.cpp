@@ -1,10 +1,15 @@
 // Readable views of a parsed document: JSON dump, option tree, error lines.
 #include "PPDX/Report/KWOPPDReport.h"
 
+#include "PPDX/PPDObjects/Controls/NumberText.h"
 #include "PPDX/PPDObjects/Controls/PPDXBooleanControl.h"
 #include "PPDX/PPDObjects/Controls/PPDXControl.h"
 #include "PPDX/PPDObjects/Controls/PPDXControls.h"
+#include "PPDX/PPDObjects/Controls/PPDXCustomPageSizeControl.h"
+#include "PPDX/PPDObjects/Controls/PPDXFloatRangeControl.h"
+#include "PPDX/PPDObjects/Controls/PPDXJobNote.h"
 #include "PPDX/PPDObjects/Controls/PPDXPopupControl.h"
+#include "PPDX/PPDObjects/Controls/PPDXRangeControl.h"
 #include "PPDX/PPDObjects/Controls/PPDXShortcuts.h"
 #include "PPDX/PPDObjects/Controls/_PopupItem.h"
 #include "PPDX/PPDObjects/Groups/PPDXGroups.h"
@@ -248,6 +253,47 @@ void AddBooleanFields(JsonList& item, PPDXBooleanControl& boolean) {
     item.Add("falseCode", CodeJson(boolean.FalseCode(), boolean.FalseCodeLength()));
 }
 
+// Decimal values as the value strings write them, without regard to the locale.
+std::string NumberJson(double value) { return NumberText::FormatFixed(value, 3); }
+
+std::string TemplateJson(PPDXControl const& control) {
+    return CodeJson(control.PSData(), control.PSDataLength());
+}
+
+void AddRangeFields(JsonList& item, PPDXRangeControl& range) {
+    item.Add("min", std::to_string(range.MinVal()));
+    item.Add("max", std::to_string(range.MaxVal()));
+    item.Add("increment", std::to_string(range.Increment()));
+    item.Add("default", std::to_string(range.DefaultValue()));
+    item.Add("template", TemplateJson(range));
+}
+
+void AddFloatRangeFields(JsonList& item, PPDXFloatRangeControl& range) {
+    item.Add("min", NumberJson(range.MinVal()));
+    item.Add("max", NumberJson(range.MaxVal()));
+    item.Add("increment", NumberJson(range.Increment()));
+    item.Add("default", NumberJson(range.DefaultValue()));
+    item.Add("template", TemplateJson(range));
+}
+
+void AddJobNoteFields(JsonList& item, PPDXJobNote& note) {
+    item.Add("maxLength", std::to_string(note.MaxLength()));
+    item.Add("minLength", std::to_string(note.MinLength()));
+    item.Add("flagBits", std::to_string(note.Flags()));
+    item.Add("notes", BytesJson(note.GetNotes()));
+    item.Add("defaultNotes", BytesJson(note.GetDefaultNotes()));
+    item.Add("template", TemplateJson(note));
+}
+
+void AddCustomPageSizeFields(JsonList& item, PPDXCustomPageSizeControl& size) {
+    item.Add("width", NumberJson(size.GetWidth()));
+    item.Add("height", NumberJson(size.GetHeight()));
+    item.Add("minWidth", NumberJson(size.MinWidth()));
+    item.Add("maxWidth", NumberJson(size.MaxWidth()));
+    item.Add("minHeight", NumberJson(size.MinHeight()));
+    item.Add("maxHeight", NumberJson(size.MaxHeight()));
+}
+
 std::string ControlsJson(PPDXControls* controls) {
     JsonList list('[', ']', 1);
     if (!controls)
@@ -269,6 +315,14 @@ std::string ControlsJson(PPDXControls* controls) {
             AddPopupFields(item, *popup);
         else if (auto* boolean = dynamic_cast<PPDXBooleanControl*>(c))
             AddBooleanFields(item, *boolean);
+        else if (auto* range = dynamic_cast<PPDXRangeControl*>(c))
+            AddRangeFields(item, *range);
+        else if (auto* decimal = dynamic_cast<PPDXFloatRangeControl*>(c))
+            AddFloatRangeFields(item, *decimal);
+        else if (auto* note = dynamic_cast<PPDXJobNote*>(c))
+            AddJobNoteFields(item, *note);
+        else if (auto* size = dynamic_cast<PPDXCustomPageSizeControl*>(c))
+            AddCustomPageSizeFields(item, *size);
         list.Add(item.Done());
     }
     return list.Done();

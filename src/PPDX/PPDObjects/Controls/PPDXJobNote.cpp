@@ -34,7 +34,9 @@ bool IsProfileKeyword(char const* keyword) {
     return false;
 }
 
-char const* TextOf(CString const* s) { return s ? static_cast<char const*>(*s) : nullptr; }
+char const* TextOf(CString const* s) {
+    return s ? static_cast<char const*>(*s) : nullptr;
+}
 
 CString* NewText(char const* text) {
     if (!text)
@@ -84,8 +86,7 @@ void PPDXJobNote::AcquireConverter(CString const* language) {
     if (sConverterUseCount++ > 0)
         return;
     uint32_t output = TextConverter::LanguageStringToEncoding(TextOf(language));
-    sOutputConverter =
-        new (std::nothrow) TextConverter(platform::SystemTextEncoding(), output);
+    sOutputConverter = new (std::nothrow) TextConverter(platform::SystemTextEncoding(), output);
 }
 
 void PPDXJobNote::ReleaseConverter() {
@@ -95,9 +96,13 @@ void PPDXJobNote::ReleaseConverter() {
     sOutputConverter = nullptr;
 }
 
-char const* PPDXJobNote::GetNotes() const { return TextOf(mNotes); }
+char const* PPDXJobNote::GetNotes() const {
+    return TextOf(mNotes);
+}
 
-char const* PPDXJobNote::GetDefaultNotes() const { return TextOf(mDefaultNotes); }
+char const* PPDXJobNote::GetDefaultNotes() const {
+    return TextOf(mDefaultNotes);
+}
 
 cf::String const* PPDXJobNote::CopyNotes() const {
     char const* text = GetNotes();
@@ -149,9 +154,13 @@ bool PPDXJobNote::OkayToDisplay(_DISPLAY_OPTIONS_ const& options) const {
     return true;
 }
 
-void PPDXJobNote::ResetToDefaultValue() { SetNotes(GetDefaultNotes()); }
+void PPDXJobNote::ResetToDefaultValue() {
+    SetNotes(GetDefaultNotes());
+}
 
-cf::String const* PPDXJobNote::CopyCurrentControlValueString() { return CopyNotes(); }
+cf::String const* PPDXJobNote::CopyCurrentControlValueString() {
+    return CopyNotes();
+}
 
 void PPDXJobNote::SetCurrentControlWithCFString(cf::String const* value) {
     CString converted(value);
