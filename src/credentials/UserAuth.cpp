@@ -21,7 +21,6 @@
 namespace {
 
 constexpr std::size_t kRecordHeader = 36;
-constexpr std::size_t kDigestLength = 20;
 constexpr std::size_t kOuterHeader = 40;
 constexpr std::size_t kOuterTrailer = 8;
 constexpr std::size_t kBlock = Twofish::kBlockSize;
