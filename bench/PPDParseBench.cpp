@@ -1,20 +1,26 @@
 // Parsing a large maker PPD (3,000 pop-ups of 10 choices with multi-line
 // code, 20,000 constraint lines) with KWOPPD beside libcups's ppdOpenFile on
-// the same file. After the timed runs it prints the time ratio and the peak
-// memory each reader needs, each measured alone in a child process.
+// the same file. After the timed runs it prints the time ratio, taken from
+// parses of the two run in pairs, and the peak memory each reader adds,
+// measured alike in a child process of each.
 #include "PPDX/PPDObjects/KWOPPD.h"
 #include "platform/printing/CupsPPDInfo.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <cstring>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,46 +28,64 @@ constexpr int kPopups = 3000;
 constexpr int kChoices = 10;
 constexpr int kConstraints = 20000;
 constexpr int kSections = 30;
+constexpr int kTimedPairs = 21;
+// The small file each reader reads first when its one-time set-up is to be
+// left out of a measurement.
+constexpr int kWarmUpPopups = 10;
+constexpr int kWarmUpConstraints = 20;
+
+std::string TemporaryPath() {
+    char pattern[] = "/tmp/vexta-bench-ppd-XXXXXX";
+    int fd = mkstemp(pattern);
+    if (fd < 0)
+        std::abort();
+    close(fd);
+    return std::string(pattern);
+}
 
 std::string const& LargePPDPath() {
-    static std::string const path = [] {
-        char pattern[] = "/tmp/vexta-bench-ppd-XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        return std::string(pattern);
-    }();
+    static std::string const path = TemporaryPath();
     return path;
 }
 
-// Writes the large PPD; deterministic, so every run reads the same file.
-void WriteLargePPD(std::string const& path) {
+std::string const& WarmUpPPDPath() {
+    static std::string const path = TemporaryPath();
+    return path;
+}
+
+// Writes a maker PPD of that many pop-ups and constraint lines; deterministic,
+// so every run reads the same file.
+void WritePPD(std::string const& path, int popups, int constraints) {
     FILE* f = std::fopen(path.c_str(), "w");
     if (!f)
         std::abort();
-    std::fputs("*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-               "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
-               "*PCFileName: \"VXLARGE.PPD\"\n*Manufacturer: \"Vexta\"\n*Product: \"(Vexta Large)\"\n"
-               "*ModelName: \"Vexta Large\"\n*ShortNickName: \"Vexta Large\"\n"
-               "*NickName: \"Vexta Large\"\n*PSVersion: \"(3010.000) 0\"\n*%KWVersion: 3.2\n"
-               "*%KWOGroupName PaneA/Options: True\n*%KWOPropPage PageA/Options: True\n"
-               "*%KWOParent PaneA/PageA: Scrollpane|True\n",
-               f);
+    std::fputs(
+        "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+        "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
+        "*PCFileName: \"VXLARGE.PPD\"\n*Manufacturer: \"Vexta\"\n*Product: \"(Vexta Large)\"\n"
+        "*ModelName: \"Vexta Large\"\n*ShortNickName: \"Vexta Large\"\n"
+        "*NickName: \"Vexta Large\"\n*PSVersion: \"(3010.000) 0\"\n*%KWVersion: 3.2\n"
+        "*%KWOGroupName PaneA/Options: True\n*%KWOPropPage PageA/Options: True\n"
+        "*%KWOParent PaneA/PageA: Scrollpane|True\n",
+        f);
     for (int s = 0; s < kSections; ++s)
-        std::fprintf(f, "*%%KWOGroupName Sect%02d/Section %d: True\n*%%KWOParent Sect%02d/PaneA: Rolldown|True\n",
-                     s, s, s);
-    for (int i = 0; i < kPopups; ++i) {
         std::fprintf(f,
-                     "*%%KWOFlags *KWOpt%04d:\n*%%KWOGroup *KWOpt%04d Sect%02d/Section\n"
-                     "*OpenUI *KWOpt%04d/Option %d: PickOne\n*OrderDependency: 50 AnySetup *KWOpt%04d\n"
-                     "*DefaultKWOpt%04d: Choice%d\n",
-                     i, i, i % kSections, i, i, i, i, i % kChoices);
+                     "*%%KWOGroupName Sect%02d/Section %d: True\n*%%KWOParent Sect%02d/PaneA: "
+                     "Rolldown|True\n",
+                     s, s, s);
+    for (int i = 0; i < popups; ++i) {
+        std::fprintf(
+            f,
+            "*%%KWOFlags *KWOpt%04d:\n*%%KWOGroup *KWOpt%04d Sect%02d/Section\n"
+            "*OpenUI *KWOpt%04d/Option %d: PickOne\n*OrderDependency: 50 AnySetup *KWOpt%04d\n"
+            "*DefaultKWOpt%04d: Choice%d\n",
+            i, i, i % kSections, i, i, i, i, i % kChoices);
         for (int c = 0; c < kChoices; ++c)
-            std::fprintf(f,
-                         "*KWOpt%04d Choice%d/Choice %d: \"\n  << /KWOpt%04d %d >> setpagedevice\n"
-                         "  userdict /KWOsetoption known { (KWOpt%04d) %d KWOsetoption } if\"\n*End\n",
-                         i, c, c, i, c, i, c);
+            std::fprintf(
+                f,
+                "*KWOpt%04d Choice%d/Choice %d: \"\n  << /KWOpt%04d %d >> setpagedevice\n"
+                "  userdict /KWOsetoption known { (KWOpt%04d) %d KWOsetoption } if\"\n*End\n",
+                i, c, c, i, c, i, c);
         std::fprintf(f, "*CloseUI: *KWOpt%04d\n", i);
     }
     uint32_t seed = 12345;
@@ -69,22 +93,31 @@ void WriteLargePPD(std::string const& path) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % n;
     };
-    for (int k = 0; k < kConstraints; ++k) {
-        uint32_t a = next(kPopups), b = next(kPopups);
-        std::fprintf(f, "*UIConstraints: *KWOpt%04u Choice%u *KWOpt%04u Choice%u\n", a, next(kChoices),
-                     b == a ? (b + 1) % kPopups : b, next(kChoices));
+    for (int k = 0; k < constraints; ++k) {
+        uint32_t const n = static_cast<uint32_t>(popups);
+        uint32_t a = next(n), b = next(n);
+        std::fprintf(f, "*UIConstraints: *KWOpt%04u Choice%u *KWOpt%04u Choice%u\n", a,
+                     next(kChoices), b == a ? (b + 1) % n : b, next(kChoices));
     }
     std::fclose(f);
 }
 
-void ParseWithKWOPPD() {
-    KWOPPD document(LargePPDPath(), kParseOrphans | kParseHidden);
+void ReadWithKWOPPD(std::string const& path) {
+    KWOPPD document(path, kParseOrphans | kParseHidden);
     benchmark::DoNotOptimize(document.GetControls());
 }
 
-void ParseWithLibcups() {
-    auto header = platform::printing::ReadCupsPPDHeader(LargePPDPath());
+void ReadWithLibcups(std::string const& path) {
+    auto header = platform::printing::ReadCupsPPDHeader(path);
     benchmark::DoNotOptimize(header);
+}
+
+void ParseWithKWOPPD() {
+    ReadWithKWOPPD(LargePPDPath());
+}
+
+void ParseWithLibcups() {
+    ReadWithLibcups(LargePPDPath());
 }
 
 void BM_KWOPPD(benchmark::State& state) {
@@ -99,62 +132,252 @@ void BM_Libcups(benchmark::State& state) {
 }
 BENCHMARK(BM_Libcups)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's mean real time per iteration (ms) for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(std::vector<Run> const& runs) override {
-        for (Run const& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                millis[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> millis;
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    size_t const mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Thread CPU time and real time of one call, in ms.
+struct Timing {
+    double cpu;
+    double real;
 };
 
-// Peak resident memory (KiB) the reader adds, in a child of its own.
-long PeakMemoryKiB(void (*parse)()) {
+Timing TimeOnce(void (*parse)()) {
+    auto now = [](clockid_t clock) {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    double const cpu = now(CLOCK_THREAD_CPUTIME_ID);
+    double const real = now(CLOCK_MONOTONIC);
+    parse();
+    return {now(CLOCK_THREAD_CPUTIME_ID) - cpu, now(CLOCK_MONOTONIC) - real};
+}
+
+// The time ratio from parses of the two readers taken in pairs, one right
+// after the other (in alternating order): a change of load on the machine
+// falls on both halves of a pair, so the median of the pair ratios holds
+// where the times themselves wander.
+struct PairedRatio {
+    double oursMs = 0;
+    double cupsMs = 0;
+    double ratio = 0;
+    double realRatio = 0;
+};
+
+PairedRatio MeasurePairedRatio(int pairs) {
+    std::vector<double> ours, cups, ratios, realRatios;
+    for (int i = 0; i < pairs; ++i) {
+        Timing a, b;
+        if (i % 2 == 0) {
+            a = TimeOnce(ParseWithKWOPPD);
+            b = TimeOnce(ParseWithLibcups);
+        } else {
+            b = TimeOnce(ParseWithLibcups);
+            a = TimeOnce(ParseWithKWOPPD);
+        }
+        ours.push_back(a.cpu);
+        cups.push_back(b.cpu);
+        ratios.push_back(a.cpu / b.cpu);
+        realRatios.push_back(a.real / b.real);
+    }
+    return {Median(ours), Median(cups), Median(ratios), Median(realRatios)};
+}
+
+long StatusKiB(char const* field) {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    long value = -1;
+    char line[256];
+    size_t const n = std::strlen(field);
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
+            value = std::atol(line + n + 1);
+            break;
+        }
+    }
+    std::fclose(status);
+    return value;
+}
+
+// Restarts the resident high-water mark from the current resident size.
+bool ResetPeakResident() {
+    FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+    if (!clear)
+        return false;
+    bool const written = std::fputs("5", clear) >= 0;
+    return std::fclose(clear) == 0 && written;
+}
+
+// Heap accounting: while switched on, every block the allocator hands out
+// counts with the room it takes, header included, until it is freed.
+struct HeapAccount {
+    bool on = false;
+    long live = 0;
+    long peak = 0;
+};
+HeapAccount gHeap;
+
+void CountIn(void* block) {
+    if (!gHeap.on || !block)
+        return;
+    gHeap.live += static_cast<long>(malloc_usable_size(block) + sizeof(size_t));
+    gHeap.peak = std::max(gHeap.peak, gHeap.live);
+}
+
+void CountOut(void* block) {
+    if (gHeap.on && block)
+        gHeap.live -= static_cast<long>(malloc_usable_size(block) + sizeof(size_t));
+}
+
+struct PeakMemory {
+    long heapKiB = -1;     // heap in use at the peak, by the account above
+    long residentKiB = -1; // growth of the resident high-water mark
+};
+
+// Peak memory of one parse of the large file, dropping the document included.
+// Each reader runs in a child forked from the same state of this process, so
+// both start alike and neither sees what the other left behind. With warmUp
+// the child first reads the small file with the same reader, so that what a
+// reader sets up once per process (code, tables, converters) is left out.
+PeakMemory MeasurePeakMemory(void (*reader)(std::string const&), bool warmUp) {
     int fds[2];
     if (pipe(fds) != 0)
-        return -1;
+        return {};
+    std::fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        rusage before{}, after{};
-        getrusage(RUSAGE_SELF, &before);
-        parse();
-        getrusage(RUSAGE_SELF, &after);
-        long grown = after.ru_maxrss - before.ru_maxrss;
-        ssize_t written = write(fds[1], &grown, sizeof grown);
-        _exit(written == sizeof grown ? 0 : 1);
+        if (warmUp)
+            reader(WarmUpPPDPath());
+        PeakMemory peak;
+        bool const reset = ResetPeakResident();
+        long const residentBefore = StatusKiB("VmRSS");
+        gHeap = HeapAccount{true, 0, 0};
+        reader(LargePPDPath());
+        gHeap.on = false;
+        long const highWater = StatusKiB("VmHWM");
+        peak.heapKiB = gHeap.peak / 1024;
+        if (reset && residentBefore >= 0 && highWater >= 0)
+            peak.residentKiB = highWater - residentBefore;
+        ssize_t written = write(fds[1], &peak, sizeof peak);
+        _exit(written == sizeof peak ? 0 : 1);
     }
     close(fds[1]);
-    long grown = -1;
-    if (read(fds[0], &grown, sizeof grown) != sizeof grown)
-        grown = -1;
+    PeakMemory peak;
+    if (child < 0 || read(fds[0], &peak, sizeof peak) != sizeof peak)
+        peak = {};
     close(fds[0]);
     int status = 0;
-    waitpid(child, &status, 0);
-    return grown;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return peak;
+}
+
+std::string Ratio(long ours, long cups) {
+    if (ours < 0 || cups <= 0)
+        return "not measured";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(ours) / static_cast<double>(cups));
+    return text;
+}
+
+void PrintPeakMemory(char const* what, long ours, long cups) {
+    std::printf("  %s: KWOPPD %ld KiB, libcups %ld KiB, ratio %s\n", what, ours, cups,
+                Ratio(ours, cups).c_str());
 }
 
 } // namespace
 
+// The allocator's entry points, passed on to the C library's own and counted
+// for the heap account.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* block);
+
+void* malloc(size_t size) {
+    void* block = __libc_malloc(size);
+    CountIn(block);
+    return block;
+}
+
+void* calloc(size_t count, size_t size) {
+    void* block = __libc_calloc(count, size);
+    CountIn(block);
+    return block;
+}
+
+void* realloc(void* block, size_t size) {
+    CountOut(block);
+    void* moved = __libc_realloc(block, size);
+    CountIn(moved ? moved : (size ? block : nullptr));
+    return moved;
+}
+
+void* memalign(size_t alignment, size_t size) {
+    void* block = __libc_memalign(alignment, size);
+    CountIn(block);
+    return block;
+}
+
+void* aligned_alloc(size_t alignment, size_t size) {
+    return memalign(alignment, size);
+}
+
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    void* block = __libc_memalign(alignment, size);
+    if (!block)
+        return ENOMEM;
+    CountIn(block);
+    *out = block;
+    return 0;
+}
+
+void free(void* block) {
+    CountOut(block);
+    __libc_free(block);
+}
+}
+
 int main(int argc, char** argv) {
-    WriteLargePPD(LargePPDPath());
-    // Measured first, while this process has touched little memory of its own.
-    long oursKiB = PeakMemoryKiB(ParseWithKWOPPD);
-    long cupsKiB = PeakMemoryKiB(ParseWithLibcups);
+    WritePPD(LargePPDPath(), kPopups, kConstraints);
+    WritePPD(WarmUpPPDPath(), kWarmUpPopups, kWarmUpConstraints);
+    // Measured first, while this process holds little memory of its own.
+    PeakMemory const oursFirst = MeasurePeakMemory(ReadWithKWOPPD, false);
+    PeakMemory const cupsFirst = MeasurePeakMemory(ReadWithLibcups, false);
+    PeakMemory const oursWarm = MeasurePeakMemory(ReadWithKWOPPD, true);
+    PeakMemory const cupsWarm = MeasurePeakMemory(ReadWithLibcups, true);
+
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    double ours = reporter.millis["BM_KWOPPD"];
-    double cups = reporter.millis["BM_Libcups"];
-    if (ours > 0 && cups > 0)
-        std::printf("time: KWOPPD %.1f ms, libcups %.1f ms, ratio KWOPPD/libcups %.2f (goal <= 0.50)\n",
-                    ours, cups, ours / cups);
-    std::printf("peak memory added: KWOPPD %ld KiB, libcups %ld KiB\n", oursKiB, cupsKiB);
+    ParseWithKWOPPD(); // warm both before the pairs
+    ParseWithLibcups();
+    PairedRatio const time = MeasurePairedRatio(kTimedPairs);
+    std::printf(
+        "time over %d pairs of parses (medians, thread CPU): KWOPPD %.1f ms, libcups %.1f ms; "
+        "ratio KWOPPD/libcups %.2f (real time %.2f) (goal: <= 0.50)\n",
+        kTimedPairs, time.oursMs, time.cupsMs, time.ratio, time.realRatio);
+    std::printf("peak memory of one parse, each reader in a child forked from the same state "
+                "(goal: ratios below 1):\n");
+    PrintPeakMemory("heap in use at the peak, by malloc accounting", oursFirst.heapKiB,
+                    cupsFirst.heapKiB);
+    PrintPeakMemory("resident growth after a small warm-up file", oursWarm.residentKiB,
+                    cupsWarm.residentKiB);
+    // On a reader's first parse the process also pages in its code and binds
+    // the library functions it calls for the first time.
+    PrintPeakMemory("resident growth on a first parse, code and symbol binding included",
+                    oursFirst.residentKiB, cupsFirst.residentKiB);
     unlink(LargePPDPath().c_str());
+    unlink(WarmUpPPDPath().c_str());
     return 0;
 }

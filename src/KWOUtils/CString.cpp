@@ -38,7 +38,7 @@ CString::CString(cf::String const* s) : text(nullptr), length(0) {
 }
 
 CString::~CString() {
-    std::free(text);
+    FreeText();
 }
 
 CString& CString::operator=(char const* s) {
@@ -60,8 +60,13 @@ CString& CString::operator=(cf::String const* s) {
     return *this;
 }
 
+void CString::FreeText() {
+    if (!(length & kForeignText))
+        std::free(text);
+}
+
 void CString::Adopt(char* block, uint64_t n) {
-    std::free(text);
+    FreeText();
     text = block;
     length = block ? n : 0;
 }
@@ -78,6 +83,18 @@ void CString::SetBuffer(char const* s) {
     if (block)
         std::memcpy(block, s, n + 1);
     Adopt(block, n);
+}
+
+void CString::SetBufferIn(char* storage, char const* s) {
+    if (!storage || !s || s == text) {
+        SetBuffer(s);
+        return;
+    }
+    size_t n = std::strlen(s);
+    std::memmove(storage, s, n + 1);
+    FreeText();
+    text = storage;
+    length = n | kForeignText;
 }
 
 void CString::ClearBuffer() {
@@ -106,46 +123,49 @@ bool CString::operator==(CString const& r) const {
 
 CString& CString::operator+(char const* s) {
     size_t add = s ? std::strlen(s) : 0;
-    if (length + add == 0)
+    uint64_t const size = Length();
+    if (size + add == 0)
         return *this;
-    char* block = static_cast<char*>(std::malloc(length + add + 1));
+    char* block = static_cast<char*>(std::malloc(size + add + 1));
     if (!block)
         return *this;
-    if (length)
-        std::memcpy(block, text, length);
+    if (size)
+        std::memcpy(block, text, size);
     if (add)
-        std::memcpy(block + length, s, add);
-    block[length + add] = '\0';
-    Adopt(block, length + add);
+        std::memcpy(block + size, s, add);
+    block[size + add] = '\0';
+    Adopt(block, size + add);
     return *this;
 }
 
 void CString::Insert(char const* at, char const* s) {
     if (!text || !s || !*s)
         return;
+    uint64_t const size = Length();
     // Only a place inside this string's own text (its end included) is a position.
-    if (at < text || at > text + length)
+    if (at < text || at > text + size)
         return;
     size_t before = static_cast<size_t>(at - text);
     size_t add = std::strlen(s);
-    char* block = static_cast<char*>(std::malloc(length + add + 1));
+    char* block = static_cast<char*>(std::malloc(size + add + 1));
     if (!block)
         return;
     std::memcpy(block, text, before);
     std::memcpy(block + before, s, add);
-    std::memcpy(block + before + add, text + before, length - before + 1);
-    Adopt(block, length + add);
+    std::memcpy(block + before + add, text + before, size - before + 1);
+    Adopt(block, size + add);
 }
 
 void CString::Remove(char const* at, uint64_t n) {
-    if (!text || at < text || at >= text + length)
+    uint64_t const size = Length();
+    if (!text || at < text || at >= text + size)
         return;
     size_t from = static_cast<size_t>(at - text);
     // Never move bytes from beyond the terminator.
-    if (n > length - from)
-        n = length - from;
-    std::memmove(text + from, text + from + n, length - from - n + 1);
-    length -= n;
+    if (n > size - from)
+        n = size - from;
+    std::memmove(text + from, text + from + n, size - from - n + 1);
+    length -= n; // in place, so text held in foreign storage stays there
 }
 
 void CString::Replace(CString const& what, CString const& with) {
@@ -155,7 +175,7 @@ void CString::Replace(CString const& what, CString const& with) {
     if (!found)
         return;
     // Remove keeps the block, so `found` still points into the text for Insert.
-    Remove(found, what.length);
+    Remove(found, what.Length());
     Insert(found, with.text);
 }
 
@@ -163,9 +183,10 @@ bool CString::Contains(char const* s) const {
     if (!text || !s)
         return false;
     size_t n = std::strlen(s);
-    if (n > length)
+    uint64_t const size = Length();
+    if (n > size)
         return false;
-    for (size_t i = 0; i + n <= length; ++i) {
+    for (size_t i = 0; i + n <= size; ++i) {
         size_t k = 0;
         while (k < n && std::tolower(static_cast<unsigned char>(text[i + k])) ==
                             std::tolower(static_cast<unsigned char>(s[k])))

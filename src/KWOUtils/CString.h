@@ -24,12 +24,17 @@ public:
 
     // Copies s; null s leaves no text. Setting the string's own text does nothing.
     void SetBuffer(char const* s);
+    // Copies s into storage the caller provides (strlen(s) + 1 bytes that
+    // outlive the string) and holds the text there, for records that keep a
+    // string and its text in one block. The string never frees that storage;
+    // any later change of its text takes a block of its own.
+    void SetBufferIn(char* storage, char const* s);
     void ClearBuffer();
     // Forgets the text without freeing it, for raw storage.
     void Initialize();
 
     operator char const*() const { return text; }
-    uint64_t Size() const { return length; }
+    uint64_t Size() const { return Length(); }
     // True for no text and for "".
     bool Empty() const;
 
@@ -50,8 +55,13 @@ public:
     bool Contains(char const* s) const;
 
 private:
+    // The top bit of length marks text in storage the string does not own.
+    static constexpr uint64_t kForeignText = uint64_t{1} << 63;
+
+    uint64_t Length() const { return length & ~kForeignText; }
     // Takes ownership of a malloc'd block holding n bytes and a terminator.
     void Adopt(char* block, uint64_t n);
+    void FreeText();
 
     char* text;
     uint64_t length;

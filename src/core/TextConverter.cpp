@@ -5,6 +5,7 @@
 #include "platform/cf/CFString.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -69,6 +70,31 @@ cf::String const* MacRomanString(char const* bytes, uint64_t length) {
 }
 
 } // namespace
+
+struct TextConverter::RecentStrings {
+    // Texts this short are kept without an allocation of their own.
+    static constexpr size_t kLongestText = 15;
+    static constexpr size_t kSlots = 64;
+
+    struct Slot {
+        std::string text;
+        cf::String const* string = nullptr; // one reference
+    };
+
+    ~RecentStrings() {
+        for (Slot& slot : slots)
+            cf::Release(slot.string);
+    }
+
+    Slot& SlotFor(std::string_view text) {
+        uint32_t h = 2166136261u;
+        for (char c : text)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return slots[h % kSlots];
+    }
+
+    std::array<Slot, kSlots> slots;
+};
 
 // ---------------------------------------------------------------------------
 // HexLanguageExceptions
@@ -345,18 +371,46 @@ cf::String const* TextConverter::ConvertDecoded(char const* bytes, uint64_t leng
 cf::String const* TextConverter::ConvertToCFString(char const* text, uint64_t /*length*/) {
     if (!text)
         return cf::String::CreateWithUTF8("");
-    std::vector<char> decoded;
-    try {
-        decoded.resize(std::strlen(text) + 1);
-    } catch (std::bad_alloc const&) {
-        return cf::String::CreateWithUTF8("Out Of Memory");
+    RecentStrings::Slot* slot = nullptr;
+    std::string_view const shortText(text, strnlen(text, RecentStrings::kLongestText + 1));
+    if (shortText.size() <= RecentStrings::kLongestText) {
+        if (!mRecent)
+            mRecent.reset(new (std::nothrow) RecentStrings);
+        if (mRecent) {
+            slot = &mRecent->SlotFor(shortText);
+            if (slot->string && slot->text == shortText)
+                return cf::Retain(slot->string);
+        }
     }
-    uint64_t length = DehexBufferFill(text, decoded.data());
-    if (cf::String const* s = ConvertDecoded(decoded.data(), length))
+    cf::String const* made = ConvertNew(text);
+    if (slot && made) {
+        cf::Release(slot->string);
+        slot->string = cf::Retain(made);
+        slot->text.assign(shortText);
+    }
+    return made;
+}
+
+cf::String const* TextConverter::ConvertNew(char const* text) {
+    // Short texts, the common case, are decoded on the stack.
+    char small[RecentStrings::kLongestText + 1];
+    std::vector<char> large;
+    char* decoded = small;
+    size_t const size = std::strlen(text) + 1;
+    if (size > sizeof small) {
+        try {
+            large.resize(size);
+        } catch (std::bad_alloc const&) {
+            return cf::String::CreateWithUTF8("Out Of Memory");
+        }
+        decoded = large.data();
+    }
+    uint64_t length = DehexBufferFill(text, decoded);
+    if (cf::String const* s = ConvertDecoded(decoded, length))
         return s;
     // Bytes the document's encoding does not read are shown as Mac OS Roman,
     // which maps every byte, so the text is never lost.
-    return MacRomanString(decoded.data(), length);
+    return MacRomanString(decoded, length);
 }
 
 bool TextConverter::CFStringToCstring(cf::String const* string, char* buffer, uint64_t size) {

@@ -9,6 +9,7 @@
 #include "platform/TextEncoding.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,6 +90,7 @@ private:
                                uint64_t inLength, std::vector<char>& out, uint64_t& inUsed,
                                uint64_t& outLength);
     cf::String const* ConvertDecoded(char const* bytes, uint64_t length);
+    cf::String const* ConvertNew(char const* text);
 
     uint32_t mInputEncoding = platform::kTextEncodingUnknown;
     uint32_t mOutputEncoding = platform::kTextEncodingUnknown;
@@ -99,6 +101,11 @@ private:
     uint32_t mToUnicodeEncoding = platform::kTextEncodingUnknown;
     CString mLanguageVersion;
     bool mFromDocument = false;
+    // The strings made for the latest short texts: a document repeats its
+    // choice names ("On", "None", "Letter") from option to option, and one
+    // immutable string serves every repetition.
+    struct RecentStrings;
+    std::unique_ptr<RecentStrings> mRecent;
 };
 
 // The string's external UTF-16 form (host byte order, with byte-order mark);

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "PPDX/UIConstraints/CStringSoup.h"
 #include "PPDX/UIConstraints/ConstraintForest.h"
@@ -240,6 +241,44 @@ TEST(ItemConstraintList, IndexingCopiesAndSumLeavesTheLeftSideAlone) {
     left += right;
     EXPECT_EQ(left.size(), 3u);
     EXPECT_EQ(*left[2], KVPair(5, 50));
+}
+
+TEST(ItemConstraintList, CopiesAndMovesKeepEveryPairWhateverTheLength) {
+    for (int length : {0, 1, 2, 3, 9}) {
+        SCOPED_TRACE(length);
+        ItemConstraintList list(7);
+        std::vector<KVPair> expected;
+        for (int i = 0; i < length; ++i) {
+            list.insert({i, 100 + i});
+            expected.emplace_back(i, 100 + i);
+        }
+        auto pairs = [](const ItemConstraintList& l) {
+            return std::vector<KVPair>(l.Pairs().begin(), l.Pairs().end());
+        };
+        ItemConstraintList copy(list);
+        EXPECT_EQ(pairs(copy), expected);
+        ItemConstraintList assigned(1);
+        assigned.insert({5, 5});
+        assigned.insert({6, 6});
+        assigned = list;
+        EXPECT_EQ(assigned.Option(), 7);
+        EXPECT_EQ(pairs(assigned), expected);
+
+        ItemConstraintList moved(std::move(copy));
+        EXPECT_EQ(pairs(moved), expected);
+        EXPECT_EQ(copy.size(), 0u); // left empty
+        ItemConstraintList target(2);
+        target.insert({1, 1});
+        target = std::move(moved);
+        EXPECT_EQ(target.Option(), 7);
+        EXPECT_EQ(pairs(target), expected);
+
+        target += target; // its own pairs once more
+        std::vector<KVPair> twice = expected;
+        twice.insert(twice.end(), expected.begin(), expected.end());
+        EXPECT_EQ(pairs(target), twice);
+        EXPECT_EQ(pairs(list), expected);
+    }
 }
 
 TEST(ConstraintForest, ListsAreEmptyForUnknownOptionsAndNullForUnknownKeys) {

@@ -79,6 +79,43 @@ TEST(CString, SetBufferCopiesAndKeepsOwnText) {
     EXPECT_FALSE(HasText(t));
 }
 
+TEST(CString, TextInCallersStorageIsNeverFreedAndLeavesOnChange) {
+    char storage[16];
+    std::memset(storage, '#', sizeof storage);
+    CString s;
+    s.SetBufferIn(storage, "abc");
+    EXPECT_EQ(static_cast<char const*>(s), storage);
+    EXPECT_STREQ(storage, "abc");
+    EXPECT_EQ(s.Size(), 3u);
+
+    CString copy(s); // a copy has a block of its own
+    EXPECT_NE(static_cast<char const*>(copy), storage);
+    EXPECT_STREQ(copy, "abc");
+
+    s.Remove(s + 1, 1); // edits in place
+    EXPECT_EQ(static_cast<char const*>(s), storage);
+    EXPECT_STREQ(s, "ac");
+    EXPECT_EQ(s.Size(), 2u);
+
+    // Any new text takes a block of its own; the storage is left alone (the
+    // sanitizer build reports a free of it).
+    s + "d";
+    EXPECT_NE(static_cast<char const*>(s), storage);
+    EXPECT_STREQ(s, "acd");
+    EXPECT_EQ(s.Size(), 3u);
+
+    CString t;
+    t.SetBufferIn(storage, "xy");
+    t.SetBuffer("longer");
+    EXPECT_STREQ(t, "longer");
+    CString u;
+    u.SetBufferIn(storage, nullptr); // no text: nothing goes into the storage
+    EXPECT_EQ(static_cast<char const*>(u), nullptr);
+    EXPECT_STREQ(storage, "xy");
+    u.SetBufferIn(storage, "z");
+    // Destroyed while holding the storage: nothing is freed.
+}
+
 TEST(CString, Comparison) {
     CString a("a");
     CString none;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,6 +250,61 @@ TEST(PopupControlTest, ItemRecordsNeverMeetTheNextControls) {
     PPDXPopupControl rebuilt(store, 5001, nullptr);
     EXPECT_EQ(rebuilt.ItemCount(), 100);
     EXPECT_STREQ(rebuilt.CurrentKeyword(), "K0");
+}
+
+} // namespace
+
+namespace {
+
+// Items made in one block hold the same choice as the constructor makes, and
+// free every part exactly once, whatever was put in place of their own parts
+// (the sanitizer build reports a wrong free or a leak).
+TEST(PopupControlTest, ItemsMadeInOneBlock) {
+    auto name = Str("Letter");
+    unsigned char const code[] = "<< /PageSize [612 792] >> setpagedevice\n";
+    long const length = static_cast<long>(sizeof code - 1);
+    _PopupItem* item = _PopupItem::Create("Letter", name.get(), code, length);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->keyword, nullptr);
+    EXPECT_STREQ(*item->keyword, "Letter");
+    EXPECT_EQ(item->keyword->Size(), 6u);
+    EXPECT_EQ(item->localName, name.get());
+    EXPECT_EQ(cf::GetRetainCount(name.get()), 2);
+    ASSERT_EQ(item->psLength, length);
+    EXPECT_EQ(std::string(reinterpret_cast<char const*>(item->psData), length),
+              reinterpret_cast<char const*>(code));
+    EXPECT_EQ(item->selected, 0);
+    EXPECT_STREQ(item->displayName(), "Letter");
+
+    item->keyword->SetBuffer("Legal"); // the keyword's text may change
+    EXPECT_STREQ(*item->keyword, "Legal");
+    delete item;
+    EXPECT_EQ(cf::GetRetainCount(name.get()), 1);
+
+    _PopupItem* bare = _PopupItem::Create(nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->keyword, nullptr);
+    EXPECT_EQ(bare->psData, nullptr);
+    EXPECT_EQ(bare->psLength, 0);
+    delete bare;
+
+    _PopupItem* replaced = _PopupItem::Create("A", nullptr, code, length);
+    ASSERT_NE(replaced, nullptr);
+    replaced->keyword = new CString("B");
+    replaced->psData = static_cast<unsigned char*>(std::malloc(4));
+    std::memcpy(replaced->psData, "abc", 4);
+    replaced->psLength = 4;
+    delete replaced;
+
+    // A pop-up takes such items like any others.
+    FlagList flags;
+    PointerList items;
+    items.PushBack(_PopupItem::Create("A", nullptr, code, length));
+    items.PushBack(_PopupItem::Create("B", nullptr, nullptr, 0));
+    PPDXPopupControl popup("*Opt", Str("Option").get(), flags.list, true, false, false, items,
+                           new CString("B"), nullptr);
+    EXPECT_EQ(Selection(popup), "01");
+    EXPECT_EQ(Render(popup), "%%BeginFeature: *Opt B\n\n%%EndFeature\n");
 }
 
 } // namespace

@@ -164,8 +164,8 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
             if (!choice.hasChoice || failure)
                 continue;
             cf::String const* name = ConvertText(choice.translation);
-            _PopupItem* item = new (std::nothrow)
-                _PopupItem(choice.choice, name, codeLength > 0 ? code : nullptr, codeLength);
+            _PopupItem* item = _PopupItem::Create(choice.choice, name,
+                                                  codeLength > 0 ? code : nullptr, codeLength);
             cf::Release(name);
             if (item)
                 items.PushBack(item);

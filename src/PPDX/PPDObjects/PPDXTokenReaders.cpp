@@ -5,22 +5,14 @@
 
 #include "PPDX/Utilities/PPDStream.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 // The end of the range, and a 0xFF byte, read alike as the end.
 constexpr int kEnd = -1;
-
-// The sets hold two or three characters: a plain loop beats a library call.
-bool IsDelimiter(char c, char const* delimiters) {
-    if (!delimiters)
-        return false;
-    for (char const* d = delimiters; *d; ++d)
-        if (*d == c)
-            return true;
-    return false;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -88,15 +80,35 @@ void PPDX::StripTrailingWhiteSpace(char* text) {
 }
 
 bool PPDX::NextToken(PPDStream& stream, char* out, char const* delimiters, bool strip) {
-    size_t n = 0;
-    char c;
-    while (ReadByte(stream, c)) {
-        if (ConsumeLineEnd(stream, c) || IsDelimiter(c, delimiters))
-            break;
-        // Past 255 characters the token is still read to its end, but not kept.
-        if (n < kLineSizeLimit - 1)
-            out[n++] = c;
+    // The bytes that end a token: the line ends, the 0xFF byte that reads as
+    // the end of the range, and the delimiters. The token is found in one
+    // pass over the range, then copied and passed.
+    uint64_t ends[4] = {};
+    auto mark = [&ends](unsigned char c) { ends[c >> 6] |= uint64_t{1} << (c & 63); };
+    auto isEnd = [&ends](unsigned char c) { return (ends[c >> 6] >> (c & 63)) & 1; };
+    mark('\n');
+    mark('\r');
+    mark(0xFF);
+    for (char const* d = delimiters; d && *d; ++d)
+        mark(static_cast<unsigned char>(*d));
+    char const* const begin = stream.Current();
+    char const* const end = stream.End();
+    char const* p = begin;
+    while (p < end && !isEnd(static_cast<unsigned char>(*p)))
+        ++p;
+    // Past 255 characters the token is still read to its end, but not kept.
+    size_t n = static_cast<size_t>(p - begin);
+    if (n > kLineSizeLimit - 1)
+        n = kLineSizeLimit - 1;
+    if (n)
+        std::memcpy(out, begin, n);
+    // The byte that ended the token is consumed, a carriage return with its
+    // line feed; the end of the range and a 0xFF byte stay where they are.
+    if (p < end && *p != '\xFF') {
+        if (*p++ == '\r' && p < end && *p == '\n')
+            ++p;
     }
+    stream.Skip(p - begin);
     out[n] = '\0';
     if (n == 0)
         return false;
@@ -209,13 +221,18 @@ long PPDX::GetPostscriptString(PPDStream& stream, unsigned char* out, size_t lim
                 return closeBlock();
             p += 2;
         }
-        for (; *p; ++p) {
-            if (*p == '"')
-                return closeBlock();
-            put(static_cast<unsigned char>(*p));
-            if (full)
-                return static_cast<long>(n);
+        // The line's bytes up to a closing quote go in at once, as far as
+        // the block has room.
+        size_t const run = std::strcspn(p, "\"");
+        size_t const take = std::min(run, limit - 1 - n);
+        std::memcpy(out + n, p, take);
+        n += take;
+        if (n >= limit - 1) {
+            out[n - 1] = '\n';
+            return static_cast<long>(n);
         }
+        if (p[take] == '"')
+            return closeBlock();
         put('\n');
         if (full)
             return static_cast<long>(n);

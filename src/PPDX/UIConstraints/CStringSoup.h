@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class CStringSoup {
@@ -25,12 +25,21 @@ public:
     virtual std::size_t size() const;
 
 private:
-    const char* Store(std::string_view text);
+    struct Entry {
+        const char* text;
+        std::size_t length;
+        std::uint32_t hash;
+    };
 
-    std::vector<const char*> mEntries;
-    // Byte-exact lookup of the entries; every identifier is a string's first
-    // (and only) index.
-    std::unordered_map<std::string_view, long> mIds;
+    const char* Store(std::string_view text);
+    // The slot that holds the string, or the empty slot where it would go.
+    std::size_t Probe(std::string_view text, std::uint32_t hash) const;
+    void Grow();
+
+    std::vector<Entry> mEntries;
+    // Open-addressed index of the entries: identifier + 1 per slot, 0 when
+    // free; its size is a power of two, at most half full.
+    std::vector<std::uint32_t> mSlots;
     // The copies live in large blocks, so interning thousands of short
     // keywords costs one allocation per block.
     std::vector<std::unique_ptr<char[]>> mBlocks;

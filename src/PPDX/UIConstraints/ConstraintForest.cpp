@@ -6,6 +6,10 @@ namespace {
 // number cannot make the direct table huge.
 constexpr long kDenseLimit = 1L << 20;
 
+bool IsDense(long key) {
+    return key >= 0 && key < kDenseLimit;
+}
+
 } // namespace
 
 ConstraintForest::ConstraintForest() = default;
@@ -13,22 +17,40 @@ ConstraintForest::ConstraintForest() = default;
 ConstraintForest::~ConstraintForest() = default;
 
 KeyConstraintTree* ConstraintForest::FindTree(long key) const {
-    auto it = mTrees.find(key);
-    return it == mTrees.end() ? nullptr : it->second.get();
+    if (IsDense(key)) {
+        const auto at = static_cast<std::size_t>(key);
+        return at < mDense.size() ? mDense[at] : nullptr;
+    }
+    auto it = mSparse.find(key);
+    return it == mSparse.end() ? nullptr : it->second;
 }
 
 KeyConstraintTree& ConstraintForest::TreeFor(long key) {
     if (KeyConstraintTree* tree = FindTree(key))
         return *tree;
-    auto made = std::make_unique<KeyConstraintTree>(key);
-    KeyConstraintTree* tree = made.get();
-    mTrees.emplace(key, std::move(made));
-    if (key >= 0 && key < kDenseLimit) {
-        if (static_cast<std::size_t>(key) >= mDense.size())
-            mDense.resize(static_cast<std::size_t>(key) + 1, nullptr);
-        mDense[static_cast<std::size_t>(key)] = tree;
+    KeyConstraintTree* tree = &mTrees.emplace_back(key);
+    if (IsDense(key)) {
+        const auto at = static_cast<std::size_t>(key);
+        if (at >= mDense.size())
+            mDense.resize(at + 1, nullptr);
+        mDense[at] = tree;
+    } else {
+        mSparse.emplace(key, tree);
     }
     return *tree;
+}
+
+template <class F> void ConstraintForest::ForEachTree(F&& f) {
+    // Key order: negative keys, the dense table, then the large keys.
+    auto sparse = mSparse.begin();
+    for (; sparse != mSparse.end() && sparse->first < 0; ++sparse)
+        f(*sparse->second);
+    for (KeyConstraintTree* tree : mDense) {
+        if (tree)
+            f(*tree);
+    }
+    for (; sparse != mSparse.end(); ++sparse)
+        f(*sparse->second);
 }
 
 void ConstraintForest::insert(long key, long option, const KVPair& pair) {
@@ -46,14 +68,14 @@ std::unique_ptr<ItemConstraintList> ConstraintForest::GetConstraintList(long key
 }
 
 void ConstraintForest::clear() {
-    mTrees.clear();
     mDense.clear();
+    mSparse.clear();
+    mTrees.clear();
 }
 
 bool ConstraintForest::DisableConstraints(long key, long option, long key2, long option2) {
     if (key == -1) {
-        for (auto& [treeKey, tree] : mTrees)
-            tree->DisableLists(option, key2, option2);
+        ForEachTree([&](KeyConstraintTree& tree) { tree.DisableLists(option, key2, option2); });
         return true;
     }
     KeyConstraintTree* tree = FindTree(key);
@@ -74,8 +96,7 @@ bool ConstraintForest::DisableConstraints(long key, long option, long key2, long
 
 bool ConstraintForest::EnableConstraints(long key, long option, long key2, long option2) {
     if (key == -1) {
-        for (auto& [treeKey, tree] : mTrees)
-            tree->EnableLists(-1, key2, option2);
+        ForEachTree([&](KeyConstraintTree& tree) { tree.EnableLists(-1, key2, option2); });
         return true;
     }
     KeyConstraintTree* tree = FindTree(key);

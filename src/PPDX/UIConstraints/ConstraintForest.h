@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -43,9 +44,13 @@ public:
 private:
     KeyConstraintTree* FindTree(long key) const;
     KeyConstraintTree& TreeFor(long key);
+    // Calls f(KeyConstraintTree&) for every tree in key order.
+    template <class F> void ForEachTree(F&& f);
 
-    std::map<long, std::unique_ptr<KeyConstraintTree>> mTrees;
-    // Direct lookup by identifier for the small, dense identifiers that interned
-    // strings get; the map above still gives the walking order.
+    // The trees, in the order they were made; a deque keeps them in place.
+    std::deque<KeyConstraintTree> mTrees;
+    // Interned identifiers are small and dense: they index the trees directly.
+    // Any other key is found through the map.
     std::vector<KeyConstraintTree*> mDense;
+    std::map<long, KeyConstraintTree*> mSparse;
 };

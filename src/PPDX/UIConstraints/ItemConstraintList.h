@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "PPDX/UIConstraints/KVCache.h"
 
@@ -15,16 +15,18 @@ class ItemConstraintList {
 public:
     ItemConstraintList() = default;
     explicit ItemConstraintList(long option) : mOption(option) {}
-    ItemConstraintList(const ItemConstraintList&) = default;
-    ItemConstraintList& operator=(const ItemConstraintList&) = default;
+    ItemConstraintList(const ItemConstraintList& other);
+    ItemConstraintList& operator=(const ItemConstraintList& other);
+    ItemConstraintList(ItemConstraintList&& other) noexcept;
+    ItemConstraintList& operator=(ItemConstraintList&& other) noexcept;
     virtual ~ItemConstraintList();
 
-    void insert(const KVPair& pair) { mPairs.push_back(pair); }
-    void insert(long key, long option, ConstraintType) { mPairs.emplace_back(key, option); }
+    void insert(const KVPair& pair);
+    void insert(long key, long option, ConstraintType) { insert(KVPair(key, option)); }
 
     // A copy of entry i for the caller to keep, or null outside the list.
     std::unique_ptr<KVPair> operator[](long i) const;
-    std::size_t size() const { return mPairs.size(); }
+    std::size_t size() const { return mSize; }
 
     // Appends the other list's pairs.
     ItemConstraintList& operator+=(const ItemConstraintList& other);
@@ -32,9 +34,22 @@ public:
     ItemConstraintList operator+(const ItemConstraintList& other) const;
 
     long Option() const { return mOption; }
-    std::span<const KVPair> Pairs() const { return mPairs; }
+    std::span<const KVPair> Pairs() const { return {Data(), mSize}; }
+    // Drops every pair and the room they took.
+    void Release();
 
 private:
+    const KVPair* Data() const { return mCapacity > 1 ? mHeap : &mSingle; }
+    KVPair* Data() { return mCapacity > 1 ? mHeap : &mSingle; }
+    void Reserve(std::size_t capacity);
+
     long mOption = -1;
-    std::vector<KVPair> mPairs;
+    // Most options exclude a single pair: it is kept in place; longer lists
+    // live on the heap (capacity above 1).
+    std::uint32_t mSize = 0;
+    std::uint32_t mCapacity = 1;
+    union {
+        KVPair mSingle{};
+        KVPair* mHeap;
+    };
 };

@@ -7,7 +7,75 @@ namespace {
 // Short lists are searched by walking them; the index only pays from here on.
 constexpr std::size_t kIndexFrom = 16;
 
+std::size_t Home(long key, std::size_t mask) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >>
+                                    32) &
+           mask;
+}
+
 } // namespace
+
+long KVCache::KeyIndex::Find(const std::vector<KVPair>& pairs, long key) const {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t at = Home(key, mask);; at = (at + 1) & mask) {
+        const std::uint32_t slot = slots[at];
+        if (slot == 0)
+            return -1;
+        if (pairs[slot - 1].first == key)
+            return static_cast<long>(slot) - 1;
+    }
+}
+
+bool KVCache::KeyIndex::Add(const std::vector<KVPair>& pairs, std::size_t position) {
+    if (2 * (count + 1) > slots.size()) {
+        // Twice the room, every recorded position placed anew.
+        std::vector<std::uint32_t> old(std::max<std::size_t>(32, 2 * slots.size()), 0);
+        old.swap(slots);
+        const std::size_t mask = slots.size() - 1;
+        for (std::uint32_t slot : old) {
+            if (slot == 0)
+                continue;
+            std::size_t at = Home(pairs[slot - 1].first, mask);
+            while (slots[at] != 0)
+                at = (at + 1) & mask;
+            slots[at] = slot;
+        }
+    }
+    const long key = pairs[position].first;
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = Home(key, mask);
+    for (; slots[at] != 0; at = (at + 1) & mask) {
+        if (pairs[slots[at] - 1].first == key)
+            return false;
+    }
+    slots[at] = static_cast<std::uint32_t>(position + 1);
+    ++count;
+    return true;
+}
+
+void KVCache::KeyIndex::Remove(const std::vector<KVPair>& pairs, std::size_t position) {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = Home(pairs[position].first, mask);
+    while (slots[at] != 0 && slots[at] != position + 1)
+        at = (at + 1) & mask;
+    if (slots[at] == 0)
+        return;
+    // Later entries of the run move back into the gap when their home allows.
+    std::size_t gap = at;
+    for (std::size_t next = (gap + 1) & mask; slots[next] != 0; next = (next + 1) & mask) {
+        const std::size_t home = Home(pairs[slots[next] - 1].first, mask);
+        // The entry may fill the gap unless its home lies after the gap and
+        // up to its own place, going round the table.
+        const bool stays =
+            gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+        if (!stays) {
+            slots[gap] = slots[next];
+            gap = next;
+        }
+    }
+    slots[gap] = 0;
+    --count;
+}
 
 bool KeyOptionGreater(const KVPair& a, const KVPair& b) {
     return a.first > b.first || (a.first == b.first && a.second > b.second);
@@ -47,9 +115,8 @@ const KVCache::KeyIndex* KVCache::Index() const {
     if (mPairs.size() < kIndexFrom)
         return nullptr;
     auto index = std::make_unique<KeyIndex>();
-    index->first.reserve(mPairs.size());
     for (std::size_t i = 0; i < mPairs.size(); ++i) {
-        if (!index->first.emplace(mPairs[i].first, i).second)
+        if (!index->Add(mPairs, i))
             index->duplicateKeys = true;
     }
     mIndex = std::move(index);
@@ -57,10 +124,8 @@ const KVCache::KeyIndex* KVCache::Index() const {
 }
 
 long KVCache::FirstOfKey(long key) const {
-    if (const KeyIndex* index = Index()) {
-        auto it = index->first.find(key);
-        return it == index->first.end() ? -1 : static_cast<long>(it->second);
-    }
+    if (const KeyIndex* index = Index())
+        return index->Find(mPairs, key);
     for (std::size_t i = 0; i < mPairs.size(); ++i) {
         if (mPairs[i].first == key)
             return static_cast<long>(i);
@@ -78,14 +143,13 @@ void KVCache::Insert(long key, long option) {
     }
     mPairs.emplace_back(key, option);
     if (mIndex)
-        mIndex->first.emplace(key, mPairs.size() - 1);
+        mIndex->Add(mPairs, mPairs.size() - 1);
 }
 
 void KVCache::add(const KVPair& pair) {
     mPairs.push_back(pair);
-    if (mIndex && !mIndex->first.emplace(pair.first, mPairs.size() - 1).second) {
+    if (mIndex && !mIndex->Add(mPairs, mPairs.size() - 1))
         mIndex->duplicateKeys = true;
-    }
 }
 
 long KVCache::GetItem(long key) const {
@@ -127,14 +191,14 @@ KVPair KVCache::pop_back() {
     if (mPairs.empty())
         return {0, 0};
     KVPair back = mPairs.back();
-    mPairs.pop_back();
     if (mIndex) {
         if (mIndex->duplicateKeys) {
             mIndex.reset();
         } else {
-            mIndex->first.erase(back.first);
+            mIndex->Remove(mPairs, mPairs.size() - 1);
         }
     }
+    mPairs.pop_back();
     return back;
 }
 

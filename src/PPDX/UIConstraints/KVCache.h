@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,8 +72,18 @@ public:
 private:
     // Position of the first pair of every key, kept for long lists (the current
     // setting holds every key of the PPD and is searched on every menu redraw).
+    // An open-addressed table of positions; the keys are read from the pairs.
     struct KeyIndex {
-        std::unordered_map<long, std::size_t> first;
+        // The key's first position, or -1.
+        long Find(const std::vector<KVPair>& pairs, long key) const;
+        // Records the position of a key not yet indexed; false, and nothing
+        // recorded, when the key has one.
+        bool Add(const std::vector<KVPair>& pairs, std::size_t position);
+        // Forgets the key of the pair at position (still in pairs).
+        void Remove(const std::vector<KVPair>& pairs, std::size_t position);
+
+        std::vector<std::uint32_t> slots; // position + 1; 0 is free
+        std::size_t count = 0;
         bool duplicateKeys = false;
     };
 

@@ -14,15 +14,31 @@ KeyConstraintTree::KeyConstraintTree(long key) : mKey(key) {}
 
 KeyConstraintTree::~KeyConstraintTree() = default;
 
+std::vector<KeyConstraintTree::Slot>::const_iterator
+KeyConstraintTree::LowerBound(long option) const {
+    return std::lower_bound(mEnabled.begin(), mEnabled.end(), option,
+                            [](const Slot& slot, long o) { return slot.list.Option() < o; });
+}
+
 void KeyConstraintTree::insert(long option, const KVPair& pair) {
-    auto it = mEnabled.find(option);
-    if (it == mEnabled.end()) {
-        auto list = std::make_unique<ItemConstraintList>(option);
-        list->insert(pair);
-        mEnabled.emplace(option, std::move(list));
-    } else if (it->second) {
-        it->second->insert(pair);
+    // Lines about one option tend to come together: try the last slot first.
+    auto at = !mEnabled.empty() && mEnabled.back().list.Option() < option ? mEnabled.cend()
+                                                                          : LowerBound(option);
+    if (at == mEnabled.cend() || at->list.Option() != option) {
+        // Keys have a handful of options each, in their thousands: the array
+        // grows by half, not twofold, to keep the room left over small.
+        if (mEnabled.size() == mEnabled.capacity()) {
+            const std::size_t offset = static_cast<std::size_t>(at - mEnabled.cbegin());
+            mEnabled.reserve(mEnabled.size() + std::max<std::size_t>(2, mEnabled.size() / 2));
+            at = mEnabled.cbegin() + static_cast<std::ptrdiff_t>(offset);
+        }
+        auto made = mEnabled.insert(at, Slot{ItemConstraintList(option)});
+        made->list.insert(pair);
+        return;
     }
+    auto& slot = mEnabled[static_cast<std::size_t>(at - mEnabled.cbegin())];
+    if (slot.live)
+        slot.list.insert(pair);
 }
 
 std::unique_ptr<ItemConstraintList> KeyConstraintTree::GetItemConstraintList(long option) const {
@@ -32,44 +48,50 @@ std::unique_ptr<ItemConstraintList> KeyConstraintTree::GetItemConstraintList(lon
 }
 
 const ItemConstraintList* KeyConstraintTree::FindEnabled(long option) const {
-    auto it = mEnabled.find(option);
-    return it == mEnabled.end() ? nullptr : it->second.get();
+    auto at = LowerBound(option);
+    if (at == mEnabled.cend() || at->list.Option() != option || !at->live)
+        return nullptr;
+    return &at->list;
 }
 
 void KeyConstraintTree::KeepDisabledCopy(long option, const ItemConstraintList& list) {
-    auto copy = std::make_unique<ItemConstraintList>(list);
+    if (!mDisabled)
+        mDisabled = std::make_unique<std::map<long, ItemConstraintList>>();
+    ItemConstraintList copy(list);
     // Pairs switched off earlier and not yet back stay in the copy, so that a
     // second partial switch-off does not lose them for good.
-    auto older = mDisabled.find(option);
-    if (older != mDisabled.end() && older->second) {
-        for (const KVPair& pair : older->second->Pairs()) {
-            auto held = copy->Pairs();
+    auto older = mDisabled->find(option);
+    if (older != mDisabled->end()) {
+        for (const KVPair& pair : older->second.Pairs()) {
+            auto held = copy.Pairs();
             if (std::find(held.begin(), held.end(), pair) == held.end())
-                copy->insert(pair);
+                copy.insert(pair);
         }
     }
-    mDisabled[option] = std::move(copy);
+    (*mDisabled)[option] = std::move(copy);
 }
 
 std::set<KVPair> KeyConstraintTree::DisableLists(long option, long key2, long option2) {
     std::set<KVPair> switched;
-    for (auto& [opt, slot] : mEnabled) {
+    for (Slot& slot : mEnabled) {
+        const long opt = slot.list.Option();
         if (option != -1 && opt != option)
             continue;
         // An emptied slot has nothing left to switch off; its copy stays as taken.
-        if (!slot)
+        if (!slot.live)
             continue;
-        KeepDisabledCopy(opt, *slot);
+        KeepDisabledCopy(opt, slot.list);
         if (key2 < 0) {
-            switched.insert(slot->Pairs().begin(), slot->Pairs().end());
-            slot.reset();
+            switched.insert(slot.list.Pairs().begin(), slot.list.Pairs().end());
+            slot.list.Release();
+            slot.live = false;
         } else {
-            auto kept = std::make_unique<ItemConstraintList>(opt);
-            for (const KVPair& pair : slot->Pairs()) {
+            ItemConstraintList kept(opt);
+            for (const KVPair& pair : slot.list.Pairs()) {
                 if (!Matches(pair, key2, option2))
-                    kept->insert(pair);
+                    kept.insert(pair);
             }
-            slot = std::move(kept);
+            slot.list = std::move(kept);
         }
     }
     return switched;
@@ -77,29 +99,33 @@ std::set<KVPair> KeyConstraintTree::DisableLists(long option, long key2, long op
 
 std::set<KVPair> KeyConstraintTree::EnableLists(long option, long key2, long option2) {
     std::set<KVPair> switched;
-    for (auto& [opt, slot] : mEnabled) {
+    for (Slot& slot : mEnabled) {
+        const long opt = slot.list.Option();
         if (option != -1 && opt != option)
             continue;
-        auto copy = mDisabled.find(opt);
-        if (copy == mDisabled.end() || !copy->second)
+        if (!mDisabled)
             continue;
-        const ItemConstraintList& disabled = *copy->second;
+        auto copy = mDisabled->find(opt);
+        if (copy == mDisabled->end())
+            continue;
+        const ItemConstraintList& disabled = copy->second;
         if (key2 < 0) {
-            slot = std::make_unique<ItemConstraintList>(disabled);
+            slot.list = disabled;
             switched.insert(disabled.Pairs().begin(), disabled.Pairs().end());
         } else {
             std::set<KVPair> joined;
-            if (slot)
-                joined.insert(slot->Pairs().begin(), slot->Pairs().end());
+            if (slot.live)
+                joined.insert(slot.list.Pairs().begin(), slot.list.Pairs().end());
             for (const KVPair& pair : disabled.Pairs()) {
                 if (Matches(pair, key2, option2))
                     joined.insert(pair);
             }
-            auto list = std::make_unique<ItemConstraintList>(opt);
+            ItemConstraintList list(opt);
             for (const KVPair& pair : joined)
-                list->insert(pair);
-            slot = std::move(list);
+                list.insert(pair);
+            slot.list = std::move(list);
         }
+        slot.live = true;
     }
     return switched;
 }

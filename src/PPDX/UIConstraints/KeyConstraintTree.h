@@ -5,14 +5,12 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "PPDX/UIConstraints/ItemConstraintList.h"
 
 class KeyConstraintTree {
 public:
-    // Option -> list; a slot may be empty once its constraints were switched off.
-    using ListMap = std::map<long, std::unique_ptr<ItemConstraintList>>;
-
     explicit KeyConstraintTree(long key);
     KeyConstraintTree(const KeyConstraintTree&) = delete;
     KeyConstraintTree& operator=(const KeyConstraintTree&) = delete;
@@ -36,9 +34,9 @@ public:
                 f(*list);
             return;
         }
-        for (const auto& [opt, list] : mEnabled) {
-            if (list)
-                f(*list);
+        for (const Slot& slot : mEnabled) {
+            if (slot.live)
+                f(slot.list);
         }
     }
 
@@ -48,9 +46,22 @@ public:
     std::set<KVPair> EnableLists(long option, long key2, long option2);
 
 private:
+    // The list of one option; a slot is emptied (not live) once its
+    // constraints were switched off as a whole.
+    struct Slot {
+        ItemConstraintList list;
+        bool live = true;
+    };
+
+    // The slot of the option, or the place where it would go.
+    std::vector<Slot>::const_iterator LowerBound(long option) const;
     void KeepDisabledCopy(long option, const ItemConstraintList& list);
 
     long mKey;
-    ListMap mEnabled;
-    ListMap mDisabled;
+    // Ordered by option. A key has a handful of options, so a sorted array is
+    // both the smallest and the fastest map.
+    std::vector<Slot> mEnabled;
+    // The copies taken when lists are switched off; made on first use, as
+    // most trees never see one.
+    std::unique_ptr<std::map<long, ItemConstraintList>> mDisabled;
 };

@@ -2,17 +2,47 @@
 
 #include "PPDX/UIConstraints/KVCache.h"
 
+#include <algorithm>
+
+namespace {
+
+// Identifiers above this are kept in the map, so a stray large number cannot
+// make the direct table huge.
+constexpr long kDenseLimit = 1L << 20;
+
+} // namespace
+
 KeyForest::KeyForest() = default;
 
 KeyForest::~KeyForest() = default;
 
+bool KeyForest::IsDense(long key) {
+    return key >= 0 && key < kDenseLimit;
+}
+
 void KeyForest::insert(long key, long option) {
-    mChoices[key].push_back(option);
+    if (!IsDense(key)) {
+        mSparse[key].push_back(option);
+        return;
+    }
+    const auto at = static_cast<std::size_t>(key);
+    if (at >= mDense.size())
+        mDense.resize(at + 1);
+    std::vector<long>& choices = mDense[at];
+    // Thousands of keys of a few choices each: growing by half, not twofold,
+    // keeps the room left over small.
+    if (choices.size() == choices.capacity())
+        choices.reserve(choices.size() + std::max<std::size_t>(4, choices.size() / 2));
+    choices.push_back(option);
 }
 
 const std::vector<long>* KeyForest::GetItems(long key) const {
-    auto it = mChoices.find(key);
-    return it == mChoices.end() ? nullptr : &it->second;
+    if (IsDense(key)) {
+        const auto at = static_cast<std::size_t>(key);
+        return at < mDense.size() && !mDense[at].empty() ? &mDense[at] : nullptr;
+    }
+    auto it = mSparse.find(key);
+    return it == mSparse.end() ? nullptr : &it->second;
 }
 
 void KeyForest::GetKeys(KVCache** out) const {
@@ -23,12 +53,21 @@ void KeyForest::GetKeys(KVCache** out) const {
     } else {
         (*out)->clear();
     }
-    for (const auto& [key, choices] : mChoices) {
+    auto addAll = [out](long key, const std::vector<long>& choices) {
         for (long option : choices)
             (*out)->add({key, option});
-    }
+    };
+    // Identifier order: negative keys, the dense table, then the large keys.
+    auto sparse = mSparse.begin();
+    for (; sparse != mSparse.end() && sparse->first < 0; ++sparse)
+        addAll(sparse->first, sparse->second);
+    for (std::size_t key = 0; key < mDense.size(); ++key)
+        addAll(static_cast<long>(key), mDense[key]);
+    for (; sparse != mSparse.end(); ++sparse)
+        addAll(sparse->first, sparse->second);
 }
 
 void KeyForest::clear() {
-    mChoices.clear();
+    mDense.clear();
+    mSparse.clear();
 }

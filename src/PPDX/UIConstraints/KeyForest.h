@@ -1,6 +1,8 @@
 // KeyForest: the choices of every key, in PPD order.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -23,5 +25,12 @@ public:
     void clear();
 
 private:
-    std::map<long, std::vector<long>> mChoices;
+    static bool IsDense(long key);
+
+    // Interned identifiers are small and dense: they index the choices
+    // directly (an empty vector is a key without choices); a deque, so that
+    // GetItems answers stay valid as keys are added. Any other key is kept in
+    // the map.
+    std::deque<std::vector<long>> mDense;
+    std::map<long, std::vector<long>> mSparse;
 };

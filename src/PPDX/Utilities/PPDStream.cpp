@@ -3,6 +3,31 @@
 
 #include <cstring>
 
+namespace {
+
+// The first line feed, carriage return or 0xFF byte in [p, limit), or limit.
+// Eight bytes are tested at a time: lines run to some fifty bytes.
+char const* FindLineEnd(char const* p, char const* limit) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    auto hasByte = [](uint64_t word, unsigned char byte) {
+        uint64_t const x = word ^ (kOnes * byte);
+        return (x - kOnes) & ~x & kHighs;
+    };
+    while (limit - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (hasByte(word, '\n') | hasByte(word, '\r') | hasByte(word, 0xFF))
+            break;
+        p += 8;
+    }
+    while (p < limit && *p != '\n' && *p != '\r' && *p != '\xFF')
+        ++p;
+    return p;
+}
+
+} // namespace
+
 PPDStream::PPDStream()
     : begin(nullptr), end(nullptr), current(nullptr), status(kGood), endedOnCR(false) {}
 
@@ -66,9 +91,7 @@ bool PPDStream::GetLine(char* line) {
         // Copy the run of ordinary bytes up to the room left in one go.
         char const* limit =
             end - current > kMaxLineLength - stored ? current + (kMaxLineLength - stored) : end;
-        char const* p = current;
-        while (p < limit && *p != '\n' && *p != '\r' && *p != '\xFF')
-            ++p;
+        char const* p = FindLineEnd(current, limit);
         if (p > current) {
             std::memcpy(line + stored, current, static_cast<size_t>(p - current));
             stored += static_cast<int>(p - current);

@@ -36,6 +36,19 @@ public:
     // The next byte as a signed value (-128..127), or -1 at the end; never
     // moves nor changes the status.
     int PeekChar() const;
+    // Moves past n bytes as n calls of GetChar would: status good, or end of
+    // file when the range ends first; nothing for n below 1.
+    void Skip(int64_t n) {
+        if (n < 1)
+            return;
+        if (n > end - current) {
+            current = end;
+            status = kEndOfFile;
+            return;
+        }
+        current += n;
+        status = kGood;
+    }
     void SkipWhiteSpace();
 
     uint32_t Status() const { return status; }

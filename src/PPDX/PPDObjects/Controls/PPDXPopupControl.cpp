@@ -97,7 +97,7 @@ PPDXPopupControl::PPDXPopupControl(Settings& settings, int id, UIConstraints* co
         ControlRecords::ReadValueIfPresent(settings, tagPC_ItemSelected, itemId, item->selected);
         if (item->selected != 0 && KeywordText(item))
             toSelect = KeywordText(item);
-        mItems.PushBack(item);
+        mItems.push_back(item);
     }
     if (toSelect) {
         // The text may belong to the default keyword, which selection never replaces.
@@ -112,45 +112,42 @@ PPDXPopupControl::~PPDXPopupControl() {
 }
 
 void PPDXPopupControl::DeleteItems() {
-    for (PointerListItr it = mItems.Begin(); it != mItems.End(); ++it)
-        delete static_cast<_PopupItem*>(*it);
-    mItems.MakeEmpty();
-    mItemCursor = PointerListItr();
-    mCurrentItem = PointerListItr();
+    for (_PopupItem* item : mItems)
+        delete item;
+    std::vector<_PopupItem*>().swap(mItems);
+    mItemCursor = kNoItem;
+    mCurrentItem = kNoItem;
 }
 
 void PPDXPopupControl::TakeItems(PointerList& items) {
+    mItems.reserve(mItems.size() + items.Size());
     for (ConstPointerListItr it = items.Begin(); it != items.End(); ++it) {
         if (*it)
-            mItems.PushBack(*it);
+            mItems.push_back(static_cast<_PopupItem*>(const_cast<void*>(*it)));
     }
     items.MakeEmpty();
 }
 
 _PopupItem* PPDXPopupControl::FirstItem() {
-    mItemCursor = mItems.Begin();
-    if (mItemCursor == mItems.End())
-        return nullptr;
-    return static_cast<_PopupItem*>(*mItemCursor);
+    mItemCursor = 0;
+    return mItems.empty() ? nullptr : mItems.front();
 }
 
 _PopupItem* PPDXPopupControl::NextItem() {
-    if (mItemCursor.Node() == nullptr || mItemCursor == mItems.End())
+    if (mItemCursor >= mItems.size())
         return nullptr;
-    if (++mItemCursor == mItems.End())
+    if (++mItemCursor >= mItems.size())
         return nullptr;
-    return static_cast<_PopupItem*>(*mItemCursor);
+    return mItems[mItemCursor];
 }
 
 void PPDXPopupControl::AppendPopupItem(_PopupItem* item) {
     if (item)
-        mItems.PushBack(item);
+        mItems.push_back(item);
 }
 
 _PopupItem* PPDXPopupControl::CurrentItem() const {
-    if (mCurrentItem.Node() == nullptr)
-        return nullptr;
-    return static_cast<_PopupItem*>(*mCurrentItem);
+    return mCurrentItem < mItems.size() ? mItems[mCurrentItem] : nullptr;
 }
 
 char const* PPDXPopupControl::CurrentKeyword() const {
@@ -158,23 +155,21 @@ char const* PPDXPopupControl::CurrentKeyword() const {
 }
 
 long PPDXPopupControl::GetValue() const {
-    long position = 1;
-    for (ConstPointerListItr it = mItems.Begin(); it != mItems.End(); ++it, ++position) {
-        if (static_cast<_PopupItem const*>(*it)->selected != 0)
-            return position;
+    for (std::size_t k = 0; k < mItems.size(); ++k) {
+        if (mItems[k]->selected != 0)
+            return static_cast<long>(k) + 1;
     }
     return 0;
 }
 
 void PPDXPopupControl::SetValue(long position) {
-    if (mItems.Empty())
+    if (mItems.empty())
         return;
-    long k = 1;
-    for (PointerListItr it = mItems.Begin(); it != mItems.End(); ++it, ++k) {
-        auto* item = static_cast<_PopupItem*>(*it);
-        if (k == position) {
+    for (std::size_t k = 0; k < mItems.size(); ++k) {
+        _PopupItem* item = mItems[k];
+        if (static_cast<long>(k) + 1 == position) {
             item->selected = 1;
-            mCurrentItem = it;
+            mCurrentItem = k;
         } else {
             item->selected = 0;
         }
@@ -188,10 +183,9 @@ long PPDXPopupControl::DefaultValue() const {
     char const* defaultKeyword = GetDefaultKeyword();
     if (!defaultKeyword)
         return 0;
-    long position = 1;
-    for (ConstPointerListItr it = mItems.Begin(); it != mItems.End(); ++it, ++position) {
-        if (SameKeyword(static_cast<_PopupItem const*>(*it)->keyword, defaultKeyword))
-            return position;
+    for (std::size_t k = 0; k < mItems.size(); ++k) {
+        if (SameKeyword(mItems[k]->keyword, defaultKeyword))
+            return static_cast<long>(k) + 1;
     }
     return 0;
 }
@@ -205,14 +199,14 @@ void PPDXPopupControl::ResetToDefaultValue() {
 }
 
 bool PPDXPopupControl::SetKeywordSelect(char const* keyword, bool select) {
-    if (!keyword || mItems.Empty())
+    if (!keyword || mItems.empty())
         return false;
     bool found = false;
-    for (PointerListItr it = mItems.Begin(); it != mItems.End(); ++it) {
-        auto* item = static_cast<_PopupItem*>(*it);
+    for (std::size_t k = 0; k < mItems.size(); ++k) {
+        _PopupItem* item = mItems[k];
         if (SameKeyword(item->keyword, keyword)) {
             item->selected = select ? 1 : 0;
-            mCurrentItem = it;
+            mCurrentItem = k;
             found = true;
             if (mMultipleSelection)
                 break;
@@ -225,8 +219,8 @@ bool PPDXPopupControl::SetKeywordSelect(char const* keyword, bool select) {
 }
 
 bool PPDXPopupControl::HasKeyword(char const* keyword) const {
-    for (ConstPointerListItr it = mItems.Begin(); it != mItems.End(); ++it) {
-        if (SameKeyword(static_cast<_PopupItem const*>(*it)->keyword, keyword))
+    for (_PopupItem const* item : mItems) {
+        if (SameKeyword(item->keyword, keyword))
             return true;
     }
     return false;
@@ -235,8 +229,7 @@ bool PPDXPopupControl::HasKeyword(char const* keyword) const {
 bool PPDXPopupControl::IsKeywordSelected(char const* keyword) const {
     if (!keyword)
         return false;
-    for (ConstPointerListItr it = mItems.Begin(); it != mItems.End(); ++it) {
-        auto const* item = static_cast<_PopupItem const*>(*it);
+    for (_PopupItem const* item : mItems) {
         if (item->selected != 0 && SameKeyword(item->keyword, keyword))
             return true;
     }
@@ -246,8 +239,7 @@ bool PPDXPopupControl::IsKeywordSelected(char const* keyword) const {
 long PPDXPopupControl::GetKeywordPSData(char const* keyword, unsigned char* out) {
     if (!keyword)
         return 0;
-    for (PointerListItr it = mItems.Begin(); it != mItems.End(); ++it) {
-        auto* item = static_cast<_PopupItem*>(*it);
+    for (_PopupItem* item : mItems) {
         if (!SameKeyword(item->keyword, keyword))
             continue;
         if (item->psLength < 0)
@@ -267,8 +259,7 @@ long PPDXPopupControl::PostScript(unsigned char* out) {
 
 char const* PPDXPopupControl::GetKeywordLocalName(char const* keyword) {
     _PopupItem* found = nullptr;
-    for (PointerListItr it = mItems.Begin(); it != mItems.End(); ++it) {
-        auto* item = static_cast<_PopupItem*>(*it);
+    for (_PopupItem* item : mItems) {
         if (SameKeyword(item->keyword, keyword))
             found = item;
     }
@@ -277,8 +268,7 @@ char const* PPDXPopupControl::GetKeywordLocalName(char const* keyword) {
 
 cf::String const* PPDXPopupControl::GetKeywordCFLocalName(char const* keyword) const {
     cf::String const* found = nullptr;
-    for (ConstPointerListItr it = mItems.Begin(); it != mItems.End(); ++it) {
-        auto const* item = static_cast<_PopupItem const*>(*it);
+    for (_PopupItem const* item : mItems) {
         if (SameKeyword(item->keyword, keyword))
             found = item->localName;
     }
@@ -287,14 +277,8 @@ cf::String const* PPDXPopupControl::GetKeywordCFLocalName(char const* keyword) c
 
 cf::String const* PPDXPopupControl::GetKeywordLocalNameAtIndex(long index) {
     if (index >= 0 && index < ItemCount()) {
-        long k = 0;
-        for (ConstPointerListItr it = mItems.Begin(); it != mItems.End(); ++it, ++k) {
-            if (k == index) {
-                if (cf::String const* name = static_cast<_PopupItem const*>(*it)->localName)
-                    return name;
-                break;
-            }
-        }
+        if (cf::String const* name = mItems[static_cast<std::size_t>(index)]->localName)
+            return name;
     }
     ResetToDefaultValue();
     mIndexFallback.reset(CopyCurrentControlValueString());
@@ -323,13 +307,12 @@ void PPDXPopupControl::SetCurrentControlWithCFString(cf::String const* value) {
     char const* valueBytes = valueText;
     bool profile = IsProfilePopup();
 
-    long position = 1;
-    for (ConstPointerListItr it = mItems.Begin(); it != mItems.End(); ++it, ++position) {
-        auto const* item = static_cast<_PopupItem const*>(*it);
+    for (std::size_t k = 0; k < mItems.size(); ++k) {
+        _PopupItem const* item = mItems[k];
         bool keywordMatch = SameKeyword(item->keyword, valueBytes);
         bool nameMatch = profile && item->localName && item->localName->Compare(*value, true) == 0;
         if (keywordMatch || nameMatch) {
-            SetValue(position);
+            SetValue(static_cast<long>(k) + 1);
             return;
         }
     }
@@ -392,7 +375,7 @@ std::int32_t PPDXPopupControl::Save(Settings& settings, int const& id) {
         (result = ControlRecords::AddText(settings, tagPC_DefKeyWord, recordId,
                                           GetDefaultKeyword())) != 0)
         return result;
-    if (mItems.Empty())
+    if (mItems.empty())
         return 0;
 
     std::int64_t count = std::min(ItemCount(), kPopupMaxSavedItems);
@@ -400,9 +383,8 @@ std::int32_t PPDXPopupControl::Save(Settings& settings, int const& id) {
         return kSettingsBadParam;
     if ((result = ControlRecords::AddValue(settings, tagPC_ItemCount, recordId, count)) != 0)
         return result;
-    std::int64_t k = 0;
-    for (ConstPointerListItr it = mItems.Begin(); it != mItems.End() && k < count; ++it, ++k) {
-        auto const* item = static_cast<_PopupItem const*>(*it);
+    for (std::int64_t k = 0; k < count; ++k) {
+        _PopupItem const* item = mItems[static_cast<std::size_t>(k)];
         std::uint32_t itemId = ControlRecords::ItemRecordId(id, k);
         if (KeywordText(item) && (result = ControlRecords::AddText(settings, tagPC_ItemKeyWord,
                                                                    itemId, KeywordText(item))) != 0)
@@ -425,15 +407,13 @@ std::int32_t PPDXPopupControl::Save(Settings& settings, int const& id) {
 }
 
 std::int32_t PPDXPopupControl::Restore(Settings& settings, int id) {
-    if (mItems.Empty())
+    if (mItems.empty())
         return 0;
     std::int32_t result = 0;
     std::string remembered;
     bool haveRemembered = false;
-    std::int64_t k = 0;
-    for (PointerListItr it = mItems.Begin(); it != mItems.End() && k < kPopupMaxSavedItems;
-         ++it, ++k) {
-        auto* item = static_cast<_PopupItem*>(*it);
+    for (std::int64_t k = 0; k < ItemCount() && k < kPopupMaxSavedItems; ++k) {
+        _PopupItem* item = mItems[static_cast<std::size_t>(k)];
         std::uint32_t itemId = ControlRecords::ItemRecordId(id, k);
         if (itemId == 0)
             break;

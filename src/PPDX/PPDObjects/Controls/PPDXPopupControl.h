@@ -8,7 +8,9 @@
 #include "PPDX/PPDObjects/Controls/PPDXControl.h"
 #include "platform/cf/CFBase.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct _PopupItem;
 class CString;
@@ -36,7 +38,7 @@ public:
     PPDXPopupControl(Settings& settings, int id, UIConstraints* constraints);
     ~PPDXPopupControl() override;
 
-    std::int64_t ItemCount() const { return static_cast<std::int64_t>(mItems.Size()); }
+    std::int64_t ItemCount() const { return static_cast<std::int64_t>(mItems.size()); }
     _PopupItem* FirstItem();
     _PopupItem* NextItem();
     // Appends at the end and takes ownership; null is ignored.
@@ -84,6 +86,9 @@ public:
     char const* CurrentKeyword() const;
 
 private:
+    // A position in the items that names none.
+    static constexpr std::size_t kNoItem = static_cast<std::size_t>(-1);
+
     _PopupItem* CurrentItem() const;
     bool IsProfilePopup() const;
     void DeleteItems();
@@ -92,8 +97,11 @@ private:
     std::int32_t mMultipleSelection = 0;
     std::int32_t mInstallable = 0;
     CString* mDefaultKeyword = nullptr;
-    PointerList mItems; // owned _PopupItem*
-    PointerListItr mItemCursor;
-    PointerListItr mCurrentItem;
+    // Owned, in PPD order. An array rather than a linked list: a large PPD has
+    // tens of thousands of choices, and a list node each would cost more than
+    // most choices' code.
+    std::vector<_PopupItem*> mItems;
+    std::size_t mItemCursor = kNoItem;
+    std::size_t mCurrentItem = kNoItem;
     cf::Ref<cf::String const> mIndexFallback;
 };

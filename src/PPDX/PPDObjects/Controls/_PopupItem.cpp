@@ -5,9 +5,18 @@
 #include "core/TextConverter.h"
 #include "platform/cf/CFString.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+
+namespace {
+
+// After the record come the keyword string, the code, then the keyword's text.
+constexpr std::size_t kKeywordOffset =
+    (sizeof(_PopupItem) + alignof(CString) - 1) / alignof(CString) * alignof(CString);
+constexpr std::size_t kCodeOffset = kKeywordOffset + sizeof(CString);
+
+} // namespace
 
 _PopupItem::_PopupItem() = default;
 
@@ -25,10 +34,47 @@ _PopupItem::_PopupItem(char const* keyword, cf::String const* localName, unsigne
     }
 }
 
+_PopupItem* _PopupItem::Create(char const* keyword, cf::String const* localName,
+                               unsigned char const* code, long length) {
+    std::size_t const codeLength = code && length > 0 ? static_cast<std::size_t>(length) : 0;
+    std::size_t const keywordSize = keyword ? std::strlen(keyword) + 1 : 0;
+    void* block = operator new(kCodeOffset + codeLength + keywordSize, std::nothrow);
+    if (!block)
+        return nullptr;
+    auto* item = ::new (block) _PopupItem;
+    if (codeLength) {
+        item->psData = item->InlineCode();
+        std::memcpy(item->psData, code, codeLength);
+        item->psLength = length;
+        item->mInlineCode = true;
+    }
+    if (keyword) {
+        item->keyword = new (item->InlineKeyword()) CString;
+        item->keyword->SetBufferIn(reinterpret_cast<char*>(item->InlineCode()) + codeLength,
+                                   keyword);
+        item->mInlineKeyword = true;
+    }
+    item->localName = cf::Retain(localName);
+    return item;
+}
+
+CString* _PopupItem::InlineKeyword() {
+    return reinterpret_cast<CString*>(reinterpret_cast<unsigned char*>(this) + kKeywordOffset);
+}
+
+unsigned char* _PopupItem::InlineCode() {
+    return reinterpret_cast<unsigned char*>(this) + kCodeOffset;
+}
+
 _PopupItem::~_PopupItem() {
-    delete keyword;
+    // A keyword or code put in place of the record's own is freed as usual.
+    if (!mInlineKeyword || keyword != InlineKeyword())
+        delete keyword;
+    if (mInlineKeyword)
+        InlineKeyword()->~CString();
     cf::Release(localName);
-    std::free(psData);
+    if (!mInlineCode || psData != InlineCode())
+        std::free(psData);
     delete[] mDisplayName;
 }
 
