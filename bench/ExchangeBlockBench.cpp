@@ -31,7 +31,9 @@ BlockPtr MakeBlock(bool fullSlots) {
     }
     SetSharedListFieldText(block->keys[0], "PresetName");
     SetSharedListFieldText(block->values[0], "Fast duplex");
-    SetSharedListFieldText(block->values[1], "EFBBBF" "marked" "EFBBBF");
+    SetSharedListFieldText(block->values[1], "EFBBBF"
+                                             "marked"
+                                             "EFBBBF");
     SetSharedListFieldNumber(block->watermarkCount, kSharedListMaxWatermarks);
     for (size_t i = 0; i < kSharedListMaxWatermarks; ++i) {
         SetSharedListFieldNumber(block->watermarkIndexes[i], static_cast<long>(i));

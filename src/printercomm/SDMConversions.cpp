@@ -37,8 +37,7 @@ public:
         size_t inLeft = in.size();
         while (inLeft > 0) {
             auto result = mToWide.Convert(inPtr, inLeft, outPtr, room);
-            if (result == Result::Done || result == Result::OutputFull ||
-                room < sizeof(wchar_t))
+            if (result == Result::Done || result == Result::OutputFull || room < sizeof(wchar_t))
                 break;
             // The offending byte stands for one replacement character.
             mToWide.Reset();
@@ -75,10 +74,8 @@ public:
 
 private:
     using Result = platform::EncodingConverter::Result;
-    platform::EncodingConverter mToWide{platform::kTextEncodingUTF8,
-                                        platform::kTextEncodingUTF32};
-    platform::EncodingConverter mToUTF8{platform::kTextEncodingUTF32,
-                                        platform::kTextEncodingUTF8};
+    platform::EncodingConverter mToWide{platform::kTextEncodingUTF8, platform::kTextEncodingUTF32};
+    platform::EncodingConverter mToUTF8{platform::kTextEncodingUTF32, platform::kTextEncodingUTF8};
 };
 
 void ReplaceAll(std::string& text, std::string_view find, std::string_view replacement) {
@@ -153,8 +150,8 @@ int Create_SDMList_From_SharedMemoryList(SDMKeyValueList* outList, const SharedM
         return kSDMConversionBadArgument;
     *outList = SDMKeyValueList{0, nullptr};
 
-    long total = SharedListFieldNumber(block->entryCount) +
-                 SharedListFieldNumber(block->extraEntryCount);
+    long total =
+        SharedListFieldNumber(block->entryCount) + SharedListFieldNumber(block->extraEntryCount);
     auto count = static_cast<size_t>(std::clamp<long>(total, 0, kSharedListMaxEntries));
     if (count == 0)
         return 0;
@@ -255,10 +252,10 @@ int Create_SDMWatermarkList_From_SharedMemoryList(SDMKeyValueList* outList,
         return 0;
     try {
         for (size_t i = 0; i < count; ++i) {
-            list.pairs[i].key = MallocWide(SDMWideFromUTF8(
-                SharedListFieldText(block->watermarkIndexes[i])));
-            list.pairs[i].value = MallocWide(SDMWideFromUTF8(
-                SharedListFieldText(block->watermarkTexts[i])));
+            list.pairs[i].key =
+                MallocWide(SDMWideFromUTF8(SharedListFieldText(block->watermarkIndexes[i])));
+            list.pairs[i].value =
+                MallocWide(SDMWideFromUTF8(SharedListFieldText(block->watermarkTexts[i])));
             if (!list.pairs[i].key || !list.pairs[i].value) {
                 FreeSDMList(&list);
                 return 0;

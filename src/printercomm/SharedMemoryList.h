@@ -22,8 +22,8 @@ struct SharedMemoryList {
     char watermarkIndexes[kSharedListMaxWatermarks][kSharedListWatermarkIndexWidth];
     char watermarkTexts[kSharedListMaxWatermarks][kSharedListWatermarkWidth];
     char watermarkCount[3];
-    char result[4];      // "-1", "0", "1" or "2"
-    char twoWayFlag[2];  // "1" when two-way communication is on for the launch
+    char result[4];     // "-1", "0", "1" or "2"
+    char twoWayFlag[2]; // "1" when two-way communication is on for the launch
     char ppdPath[512];
     char printerAddress[128];
     char installedOptionList[64]; // decimal entry indexes, each followed by ","

@@ -81,9 +81,10 @@ TEST_F(SDMConversions, ByteOrderMarkTravelsAsLettersOnlyWhenItLeads) {
         std::wstring fromModule;
         std::string inBlock;
     } const rows[] = {
-        {L"\uFEFFabc\uFEFFdef", "EFBBBFabcEFBBBFdef"},     // at the start and in the middle
-        {L"abc\uFEFFdef", "abc\xEF\xBB\xBF" "def"},        // only in the middle: unchanged
-        {L"abcEFBBBFdef", "abcEFBBBFdef"},                 // letters in the middle stay letters
+        {L"\uFEFFabc\uFEFFdef", "EFBBBFabcEFBBBFdef"}, // at the start and in the middle
+        {L"abc\uFEFFdef", "abc\xEF\xBB\xBF"
+                          "def"},          // only in the middle: unchanged
+        {L"abcEFBBBFdef", "abcEFBBBFdef"}, // letters in the middle stay letters
         {L"\uFEFF", "EFBBBF"},
         {L"", ""},
     };
@@ -161,7 +162,8 @@ TEST_F(SDMConversions, ModuleListAboveTheSlotsKeepsItsCount) {
     EXPECT_EQ(SharedListFieldText(block->entryCount), "3500");
     EXPECT_EQ(SharedListFieldText(block->keys[2999]), "K2999");
     EXPECT_EQ(SharedListFieldText(block->values[2999]), "V2999");
-    EXPECT_EQ(SharedListFieldText(block->entryCount), SharedListFieldText(sharedListCopyFromJP.entryCount));
+    EXPECT_EQ(SharedListFieldText(block->entryCount),
+              SharedListFieldText(sharedListCopyFromJP.entryCount));
 
     // Building from such a block never reads past the last slot.
     BuiltList sent;
@@ -173,11 +175,13 @@ TEST_F(SDMConversions, ModuleListAboveTheSlotsKeepsItsCount) {
 TEST_F(SDMConversions, WatermarksAreCappedAtTwenty) {
     Entries entries;
     for (int i = 0; i < 25; ++i)
-        entries.emplace_back(std::to_wstring(i), L"0,0,0,0,0,x,1,y,0,a,b,48,Helvetica,W" + std::to_wstring(i));
+        entries.emplace_back(std::to_wstring(i),
+                             L"0,0,0,0,0,x,1,y,0,a,b,48,Helvetica,W" + std::to_wstring(i));
     ModuleList returned(std::move(entries));
     ASSERT_EQ(Create_SharedMemoryWatermarkList_From_SDMList(block.get(), returned.get()), 0);
     EXPECT_EQ(SharedListFieldText(block->watermarkCount), "20");
-    EXPECT_EQ(SharedListFieldText(block->watermarkTexts[19]), "0,0,0,0,0,x,1,y,0,a,b,48,Helvetica,W19");
+    EXPECT_EQ(SharedListFieldText(block->watermarkTexts[19]),
+              "0,0,0,0,0,x,1,y,0,a,b,48,Helvetica,W19");
     EXPECT_EQ(SharedListFieldText(block->watermarkIndexes[0]), ""); // the panel model's to write
 
     for (int i = 0; i < 20; ++i)
@@ -258,17 +262,22 @@ TEST_F(SDMConversions, MarkedValueIsCutAfterExpansion) {
 TEST_F(SDMConversions, NullArgumentsLeaveEverythingAlone) {
     ModuleList returned(Entries{{L"A", L"1"}});
     SDMKeyValueList broken{3, nullptr};
-    EXPECT_EQ(Create_SharedMemoryList_From_SDMList(nullptr, returned.get()), kSDMConversionBadArgument);
-    EXPECT_EQ(Create_SharedMemoryList_From_SDMList(block.get(), nullptr), kSDMConversionBadArgument);
-    EXPECT_EQ(Create_SharedMemoryList_From_SDMList(block.get(), &broken), kSDMConversionBadArgument);
-    EXPECT_EQ(Create_SharedMemoryWatermarkList_From_SDMList(block.get(), &broken), kSDMConversionBadArgument);
+    EXPECT_EQ(Create_SharedMemoryList_From_SDMList(nullptr, returned.get()),
+              kSDMConversionBadArgument);
+    EXPECT_EQ(Create_SharedMemoryList_From_SDMList(block.get(), nullptr),
+              kSDMConversionBadArgument);
+    EXPECT_EQ(Create_SharedMemoryList_From_SDMList(block.get(), &broken),
+              kSDMConversionBadArgument);
+    EXPECT_EQ(Create_SharedMemoryWatermarkList_From_SDMList(block.get(), &broken),
+              kSDMConversionBadArgument);
     EXPECT_EQ(SharedListFieldText(block->entryCount), "");
     EXPECT_FALSE(gotSharedListFromJP);
 
     SDMKeyValueList out{7, nullptr};
     EXPECT_EQ(Create_SDMList_From_SharedMemoryList(&out, nullptr), kSDMConversionBadArgument);
     EXPECT_EQ(out.count, 7u);
-    EXPECT_EQ(Create_SDMList_From_SharedMemoryList(nullptr, block.get()), kSDMConversionBadArgument);
+    EXPECT_EQ(Create_SDMList_From_SharedMemoryList(nullptr, block.get()),
+              kSDMConversionBadArgument);
     EXPECT_EQ(Create_SDMWatermarkList_From_SharedMemoryList(nullptr, block.get()), 0);
 }
 
@@ -278,9 +287,11 @@ TEST(SDMText, InvalidTextBecomesReplacementCharacters) {
         std::wstring wide;
     } const decode[] = {
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", L"caf\u00E9 \u20AC \U0001F600"},
-        {"a\xFF" "b", L"a\uFFFDb"},
-        {"a\xC3", L"a\uFFFD"},             // sequence cut short at the end
-        {"\xC0\xAF", L"\uFFFD\uFFFD"},     // overlong form
+        {"a\xFF"
+         "b",
+         L"a\uFFFDb"},
+        {"a\xC3", L"a\uFFFD"},         // sequence cut short at the end
+        {"\xC0\xAF", L"\uFFFD\uFFFD"}, // overlong form
     };
     for (const auto& row : decode)
         EXPECT_EQ(SDMWideFromUTF8(row.utf8), row.wide) << row.utf8;
@@ -289,7 +300,8 @@ TEST(SDMText, InvalidTextBecomesReplacementCharacters) {
     surrogate += static_cast<wchar_t>(0xD800);
     surrogate += static_cast<wchar_t>(0x110000);
     surrogate += L"b";
-    EXPECT_EQ(SDMUTF8FromWide(surrogate), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+    EXPECT_EQ(SDMUTF8FromWide(surrogate), "a\xEF\xBF\xBD\xEF\xBF\xBD"
+                                          "b");
     EXPECT_EQ(SDMUTF8FromWide(L"caf\u00E9 \U0001F600"), "caf\xC3\xA9 \xF0\x9F\x98\x80");
 }
 
@@ -300,7 +312,9 @@ TEST(Replace, ReplacesEveryOccurrence) {
         const char* replacement;
         const char* expected;
     } const rows[] = {
-        {"EFBBBFaEFBBBF", "EFBBBF", "\xEF\xBB\xBF", "\xEF\xBB\xBF" "a\xEF\xBB\xBF"},
+        {"EFBBBFaEFBBBF", "EFBBBF", "\xEF\xBB\xBF",
+         "\xEF\xBB\xBF"
+         "a\xEF\xBB\xBF"},
         {"aaa", "a", "bb", "bbbbbb"},
         {"abc", "x", "y", "abc"},
         {"abc", "", "y", "abc"},
@@ -308,8 +322,8 @@ TEST(Replace, ReplacesEveryOccurrence) {
         {"abab", "ab", "", ""},
     };
     for (const auto& row : rows) {
-        std::unique_ptr<char, decltype(&std::free)> out(__replace(row.text, row.find, row.replacement),
-                                                        &std::free);
+        std::unique_ptr<char, decltype(&std::free)> out(
+            __replace(row.text, row.find, row.replacement), &std::free);
         ASSERT_NE(out, nullptr);
         EXPECT_STREQ(out.get(), row.expected) << row.text;
     }

@@ -90,7 +90,8 @@ TEST_F(SDMKeyValueListLines, SplitsKeyAndValue) {
 
 TEST_F(SDMKeyValueListLines, ArgumentsAndEmptyLists) {
     const wchar_t* line = L"A=1";
-    EXPECT_EQ(SDMAllocKeyValueListFromKeyValueSetWChar(&line, nullptr, 1, nullptr), kSDMMissingOutput);
+    EXPECT_EQ(SDMAllocKeyValueListFromKeyValueSetWChar(&line, nullptr, 1, nullptr),
+              kSDMMissingOutput);
 
     SDMKeyValueList* list = reinterpret_cast<SDMKeyValueList*>(&mContext);
     EXPECT_EQ(SDMAllocKeyValueListFromKeyValueSetWChar(nullptr, nullptr, 1, &list), kSDMFailure);

@@ -34,21 +34,22 @@ TEST(SharedMemoryList, SetFieldTextCutsAtWholeCharactersAndZeroFills) {
         {"abc", "abc", true},
         {"abcdefg", "abcdefg", true},
         {"abcdefgh", "abcdefg", false},
-        {"abcdef\xC3\xA9", "abcdef", false},          // 2-byte character across the end
+        {"abcdef\xC3\xA9", "abcdef", false},            // 2-byte character across the end
         {"abcd\xE2\x82\xAC", "abcd\xE2\x82\xAC", true}, // 3-byte character fills it exactly
         {"abcde\xE2\x82\xAC", "abcde", false},
-        {"abcd\xF0\x9F\x98\x80", "abcd", false},       // 4-byte character
+        {"abcd\xF0\x9F\x98\x80", "abcd", false}, // 4-byte character
         {"abc\xF0\x9F\x98\x80", "abc\xF0\x9F\x98\x80", true},
-        {"a\x80\x80\x80\x80\x80\x80\x80", "a\x80\x80\x80\x80\x80\x80", false}, // not UTF-8: plain cut
+        {"a\x80\x80\x80\x80\x80\x80\x80", "a\x80\x80\x80\x80\x80\x80",
+         false}, // not UTF-8: plain cut
     };
     for (const auto& row : rows) {
         char field[8];
         std::fill(std::begin(field), std::end(field), 'x');
         EXPECT_EQ(SetSharedListFieldText(field, row.text), row.whole) << row.text;
         EXPECT_EQ(SharedListFieldText(field), row.stored) << row.text;
-        EXPECT_TRUE(std::all_of(field + row.stored.size(), std::end(field),
-                                [](char c) { return c == 0; }))
-            << row.text;
+        EXPECT_TRUE(std::all_of(field + row.stored.size(), std::end(field), [](char c) {
+            return c == 0;
+        })) << row.text;
     }
 }
 
