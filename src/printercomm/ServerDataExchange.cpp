@@ -5,88 +5,18 @@
 #include "platform/printing/PrintSystem.h"
 #include "printercomm/ReplyFileReaders.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
 
 std::string randomStringForBIDIFile;
 std::string gServerLanguage;
 std::string previousIP;
 
-namespace {
-
-bool Exists(std::string const& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
-
-} // namespace
-
 ServerDataExchange::ServerDataExchange(platform::printing::PrintSystem& system, WaitClock& clock,
                                        BiDiErrorDialog* dialog)
-    : mSystem(system), mClock(clock), mDialog(dialog) {}
+    : mSystem(system), mWait(clock, dialog) {}
 
 int ServerDataExchange::Send(platform::printing::Printer const& printer,
                              ServerCommand const& command) {
     return mSystem.SendCommand(printer, command.title, command.content);
-}
-
-bool ServerDataExchange::WaitForFileToBeCreated(std::string_view identifier,
-                                                std::string const& replyPath) {
-    return WaitForReplyFile(identifier, replyPath) == WaitResult::Found;
-}
-
-WaitResult ServerDataExchange::WaitForReplyFile(std::string_view identifier,
-                                                std::string const& replyPath) {
-    std::string const errorPath = ReplyFilePath(ReplyFile::ConnectionErrorInfo, identifier);
-    std::string const markerPath = TimeoutOverridePath();
-    float elapsed = 0.0f;
-    std::FILE* reply = nullptr;
-    bool connectionError = false;
-    // The sleep follows every open attempt, the successful one too, so a
-    // reply that is already there is seen after one step.
-    do {
-        connectionError = Exists(errorPath);
-        if (connectionError || reply)
-            break;
-        reply = std::fopen(replyPath.c_str(), "r");
-        if (!Exists(markerPath)) {
-            mClock.Sleep(kPollStep);
-            elapsed += kPollStepSeconds;
-        }
-    } while (kTimeLimitSeconds >= elapsed);
-
-    bool const opened = reply != nullptr;
-    if (reply)
-        std::fclose(reply);
-    if (connectionError)
-        return WaitResult::ConnectionError;
-    // A reply opened by the last attempt counts, although the limit passed
-    // during the sleep after it.
-    if (opened)
-        return Exists(errorPath) ? WaitResult::ConnectionError : WaitResult::Found;
-    if (!Exists(markerPath) && elapsed >= kTimeLimitSeconds && mDialog)
-        mDialog->showBiDiError();
-    return WaitResult::TimedOut;
-}
-
-WaitResult ServerDataExchange::WaitForFullReply(std::string_view identifier) {
-    std::string const dataPath = ReplyFilePath(ReplyFile::BidiData, identifier);
-    std::string const infoPath = ReplyFilePath(ReplyFile::ServerInfo, identifier);
-    std::string const errorPath = ReplyFilePath(ReplyFile::ConnectionErrorInfo, identifier);
-    std::string const markerPath = TimeoutOverridePath();
-    float elapsed = 0.0f;
-    do {
-        if (Exists(errorPath))
-            return WaitResult::ConnectionError;
-        if (Exists(dataPath) && Exists(infoPath))
-            return WaitResult::Found;
-        if (!Exists(markerPath)) {
-            mClock.Sleep(kPollStep);
-            elapsed += kPollStepSeconds;
-        }
-    } while (kTimeLimitSeconds >= elapsed);
-    return WaitResult::TimedOut;
 }
 
 FullRequestResult ServerDataExchange::RequestFullServerData(
@@ -105,7 +35,7 @@ FullRequestResult ServerDataExchange::RequestFullServerData(
     previousIP = std::string(address);
     result.sendStatus = Send(printer, request);
 
-    result.outcome = WaitForFullReply(result.identifier);
+    result.outcome = mWait.ForFullReply(result.identifier);
     if (result.outcome == WaitResult::ConnectionError) {
         if (std::optional<std::string> queue = ReadPrinterQueueName(PrinterQueueNamePath())) {
             mSystem.CancelAllJobs(*queue);

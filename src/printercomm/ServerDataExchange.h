@@ -1,12 +1,11 @@
 // The exchange with the queue-side receiver: commands go out as command jobs
 // through the print system, answers come back as reply files in the cache
-// folder, which the waits here poll for (300 ms step, 35 s limit, none while
-// the override marker exists; a connection-error file ends every wait).
+// folder, which the exchange waits for by the rule of ReplyWait.
 #pragma once
 
 #include "printercomm/ReplyFiles.h"
+#include "printercomm/ReplyWait.h"
 #include "printercomm/ServerCommands.h"
-#include "printercomm/WaitClock.h"
 
 #include <optional>
 #include <string>
@@ -24,15 +23,6 @@ extern std::string randomStringForBIDIFile;
 extern std::string gServerLanguage;
 // The printer address of the last full request.
 extern std::string previousIP;
-
-// The panel's two-way error dialog, shown after a wait timed out.
-class BiDiErrorDialog {
-public:
-    virtual ~BiDiErrorDialog() = default;
-    virtual void showBiDiError() = 0;
-};
-
-enum class WaitResult { Found, ConnectionError, TimedOut };
 
 struct FullRequestResult {
     WaitResult outcome = WaitResult::TimedOut;
@@ -52,32 +42,26 @@ struct SentRequest {
 
 class ServerDataExchange {
 public:
-    static constexpr std::chrono::milliseconds kPollStep{300};
-    static constexpr float kPollStepSeconds = 0.3f;
-    static constexpr float kTimeLimitSeconds = 35.0f;
-
     ServerDataExchange(platform::printing::PrintSystem& system, WaitClock& clock,
                        BiDiErrorDialog* dialog = nullptr);
 
     // The dialog the time-outs show; the panel sets itself once it exists.
-    void SetErrorDialog(BiDiErrorDialog* dialog) { mDialog = dialog; }
+    void SetErrorDialog(BiDiErrorDialog* dialog) { mWait.SetErrorDialog(dialog); }
 
     // PMPrinterSendCommand with the command's title and content, no options:
     // 0 or the print system's negative status.
     int Send(platform::printing::Printer const& printer, ServerCommand const& command);
 
-    // `WaitForFileToBeCreated:fp:`: polls until the reply file can be opened
-    // or the identifier's connection-error file exists. True only when the
-    // file was opened and no connection-error file exists; after a time-out
-    // (without the override marker) the error dialog is shown once.
-    bool WaitForFileToBeCreated(std::string_view identifier, std::string const& replyPath);
-    // The same wait, telling the three outcomes apart.
-    WaitResult WaitForReplyFile(std::string_view identifier, std::string const& replyPath);
-
-    // The completion wait of the full request: both BidiDataFile and
-    // ServerInfoFile of the identifier, or its connection-error file. Shows no
-    // dialog; the panel reacts to the outcome.
-    WaitResult WaitForFullReply(std::string_view identifier);
+    // `WaitForFileToBeCreated:fp:` and the other waits (see ReplyWait).
+    bool WaitForFileToBeCreated(std::string_view identifier, std::string const& replyPath) {
+        return mWait.WaitForFileToBeCreated(identifier, replyPath);
+    }
+    WaitResult WaitForReplyFile(std::string_view identifier, std::string const& replyPath) {
+        return mWait.ForReplyFile(identifier, replyPath);
+    }
+    WaitResult WaitForFullReply(std::string_view identifier) {
+        return mWait.ForFullReply(identifier);
+    }
 
     // The full request: deletes the previous launch's files, makes a new
     // launch identifier, sends "Command_GetServerData" with the head and the
@@ -111,6 +95,5 @@ public:
 
 private:
     platform::printing::PrintSystem& mSystem;
-    WaitClock& mClock;
-    BiDiErrorDialog* mDialog;
+    ReplyWait mWait;
 };

@@ -1,5 +1,4 @@
-// The reply waits (with a counting clock), the full request and the commands
-// the exchange sends.
+// The full request and the commands the exchange sends.
 #include "printercomm/ServerDataExchange.h"
 
 #include "platform/Log.h"
@@ -8,19 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 
 using namespace exchange_test;
 
 namespace {
 
 constexpr char kId[] = "0D8E5F7A-1B2C-4D3E-8F90-A1B2C3D4E5F6";
-
-struct CountingDialog : BiDiErrorDialog {
-    void showBiDiError() override { ++shown; }
-    int shown = 0;
-};
 
 class ServerDataExchangeTest : public ::testing::Test {
 protected:
@@ -34,113 +26,12 @@ protected:
         gServerLanguage.clear();
     }
 
-    std::string Reply(ReplyFile kind, std::string const& id = kId) {
-        return ReplyFilePath(kind, id);
-    }
-    static void Touch(std::string const& path) { WriteBytes(path, "x"); }
-
     TempRoot root;
     FakePrintSystem system;
     FakeWaitClock clock;
-    CountingDialog dialog;
-    ServerDataExchange exchange{system, clock, &dialog};
+    ServerDataExchange exchange{system, clock};
     platform::printing::Printer const printer = FakePrintSystem::TestPrinter();
 };
-
-TEST_F(ServerDataExchangeTest, ReplyThereAtOnceIsSeenAfterOneSleep) {
-    Touch(Reply(ReplyFile::TintGuard));
-    EXPECT_TRUE(exchange.WaitForFileToBeCreated(kId, Reply(ReplyFile::TintGuard)));
-    EXPECT_EQ(clock.Sleeps(), 1);
-    EXPECT_EQ(clock.Slept(), std::chrono::milliseconds(300));
-    EXPECT_EQ(dialog.shown, 0);
-}
-
-TEST_F(ServerDataExchangeTest, ReplyAppearingLaterIsSeenOneSleepAfterItsPoll) {
-    for (int n : {1, 5, 40}) {
-        std::string const path = Reply(ReplyFile::Calibration, "N" + std::to_string(n));
-        FakeWaitClock later;
-        later.OnSleep([&](int sleeps) {
-            if (sleeps == n)
-                Touch(path);
-        });
-        ServerDataExchange waiting(system, later, &dialog);
-        EXPECT_TRUE(waiting.WaitForFileToBeCreated("N" + std::to_string(n), path)) << n;
-        EXPECT_EQ(later.Sleeps(), n + 1) << n;
-    }
-    EXPECT_EQ(dialog.shown, 0);
-}
-
-TEST_F(ServerDataExchangeTest, ReplyFoundByTheLastPollStillCounts) {
-    std::string const path = Reply(ReplyFile::TintGuard);
-    clock.OnSleep([&](int sleeps) {
-        if (sleeps == 116)
-            Touch(path);
-    });
-    EXPECT_TRUE(exchange.WaitForFileToBeCreated(kId, path));
-    EXPECT_EQ(clock.Sleeps(), 117);
-    EXPECT_EQ(dialog.shown, 0);
-}
-
-TEST_F(ServerDataExchangeTest, TimeOutAfter117SleepsShowsTheDialogOnce) {
-    EXPECT_EQ(exchange.WaitForReplyFile(kId, Reply(ReplyFile::TintGuard)), WaitResult::TimedOut);
-    EXPECT_EQ(clock.Sleeps(), 117);
-    EXPECT_EQ(dialog.shown, 1);
-
-    ServerDataExchange noDialog(system, clock); // the panel has not set one yet
-    EXPECT_FALSE(noDialog.WaitForFileToBeCreated(kId, Reply(ReplyFile::TintGuard)));
-}
-
-TEST_F(ServerDataExchangeTest, ConnectionErrorEndsTheWaitEvenWithTheReplyThere) {
-    Touch(Reply(ReplyFile::TintGuard));
-    Touch(Reply(ReplyFile::ConnectionErrorInfo));
-    EXPECT_EQ(exchange.WaitForReplyFile(kId, Reply(ReplyFile::TintGuard)),
-              WaitResult::ConnectionError);
-    EXPECT_EQ(clock.Sleeps(), 0);
-
-    // Appearing during the wait, it ends the wait at the next poll.
-    std::string const other = "B0D8E5F7-0000-4000-8000-000000000000";
-    FakeWaitClock later;
-    later.OnSleep([&](int sleeps) {
-        if (sleeps == 3)
-            Touch(Reply(ReplyFile::ConnectionErrorInfo, other));
-    });
-    ServerDataExchange waiting(system, later, &dialog);
-    EXPECT_FALSE(waiting.WaitForFileToBeCreated(other, Reply(ReplyFile::TintGuard, other)));
-    EXPECT_EQ(later.Sleeps(), 3);
-    EXPECT_EQ(dialog.shown, 0);
-}
-
-TEST_F(ServerDataExchangeTest, OverrideMarkerWaitsWithoutSleepOrLimit) {
-    Touch(TimeoutOverridePath());
-    std::string const path = Reply(ReplyFile::UpdatedFFMastersList);
-    std::thread receiver([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        Touch(path);
-    });
-    EXPECT_TRUE(exchange.WaitForFileToBeCreated(kId, path));
-    receiver.join();
-    EXPECT_EQ(clock.Sleeps(), 0);
-    EXPECT_EQ(dialog.shown, 0);
-}
-
-TEST_F(ServerDataExchangeTest, FullReplyNeedsBothDataFiles) {
-    Touch(Reply(ReplyFile::BidiData));
-    clock.OnSleep([&](int sleeps) {
-        if (sleeps == 4)
-            Touch(Reply(ReplyFile::ServerInfo));
-    });
-    EXPECT_EQ(exchange.WaitForFullReply(kId), WaitResult::Found);
-    EXPECT_EQ(clock.Sleeps(), 4);
-
-    FakeWaitClock idle;
-    ServerDataExchange waiting(system, idle, &dialog);
-    EXPECT_EQ(waiting.WaitForFullReply("NO-REPLY"), WaitResult::TimedOut);
-    EXPECT_EQ(idle.Sleeps(), 117);
-    EXPECT_EQ(dialog.shown, 0); // the panel shows it on this outcome
-
-    Touch(Reply(ReplyFile::ConnectionErrorInfo));
-    EXPECT_EQ(exchange.WaitForFullReply(kId), WaitResult::ConnectionError);
-}
 
 TEST_F(ServerDataExchangeTest, FullRequestSendsTheHeadAndWaitsForTheReceiver) {
     // The receiver answers the request with its two files.
