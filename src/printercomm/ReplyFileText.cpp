@@ -87,10 +87,11 @@ bool LineReader::Next(std::wstring& line, size_t limit) {
     line.clear();
     if (!mStream || limit == 0)
         return false;
-    std::wstring buffer(limit + 1, L'\0');
-    if (!std::fgetws(buffer.data(), static_cast<int>(limit + 1), mStream))
+    if (mBuffer.size() < limit + 1)
+        mBuffer.resize(limit + 1);
+    if (!std::fgetws(mBuffer.data(), static_cast<int>(limit + 1), mStream))
         return false;
-    line.assign(buffer.c_str());
+    line.assign(mBuffer.c_str());
     if (line.size() < limit || line.back() == L'\n')
         return true;
     // Cut: skip what is left of the line.

@@ -43,6 +43,7 @@ public:
 
 private:
     std::FILE* mStream;
+    std::wstring mBuffer;
 };
 
 // Opens a file for the line readers; closes it when done.
