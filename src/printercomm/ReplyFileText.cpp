@@ -89,10 +89,13 @@ bool LineReader::Next(std::wstring& line, size_t limit) {
         return false;
     if (mBuffer.size() < limit + 1)
         mBuffer.resize(limit + 1);
+    // The terminator lands on the last slot only when the line filled the
+    // buffer; a zero character inside the text cannot fake that.
+    mBuffer[limit] = L'\x1';
     if (!std::fgetws(mBuffer.data(), static_cast<int>(limit + 1), mStream))
         return false;
     line.assign(mBuffer.c_str());
-    if (line.size() < limit || line.back() == L'\n')
+    if (mBuffer[limit] != L'\0' || mBuffer[limit - 1] == L'\n')
         return true;
     // Cut: skip what is left of the line.
     wchar_t rest[256];

@@ -66,14 +66,16 @@ TEST(ReplyFileTextTest, SplittingSkipsEmptyPieces) {
 }
 
 TEST_F(ReplyFileReadersTest, LongLinesAreCutAndTheirRestSkipped) {
-    std::string const text =
-        std::string(3000, 'a') + "\n" + std::string(2047, 'b') + "\nnext\nlast";
+    std::string const text = std::string(3000, 'a') + "\n" + std::string(2047, 'b') + "\n" +
+                             std::string("z\0", 2) + std::string(3000, 'c') + "\nnext\nlast";
     LineFile file(File("lines.txt", text));
     std::wstring line;
     ASSERT_TRUE(file.Reader().Next(line, 2047));
     EXPECT_EQ(line, std::wstring(2047, L'a'));
     ASSERT_TRUE(file.Reader().Next(line, 2047));
     EXPECT_EQ(line, std::wstring(2047, L'b'));
+    ASSERT_TRUE(file.Reader().Next(line, 2047)); // a zero character ends the text, not the line
+    EXPECT_EQ(line, L"z");
     ASSERT_TRUE(file.Reader().Next(line, 2047));
     EXPECT_EQ(line, L"next\n");
     ASSERT_TRUE(file.Reader().Next(line, 2047));

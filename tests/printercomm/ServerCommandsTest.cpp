@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 namespace {
 
 TEST(ServerCommandsTest, RequestIdentifiersAreFreshUpperCaseUuids) {
     std::string const a = NewRequestIdentifier();
     std::string const b = NewRequestIdentifier();
-    std::regex const uuid("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
-    EXPECT_TRUE(std::regex_match(a, uuid)) << a;
+    ASSERT_EQ(a.size(), 36u);
+    for (size_t i = 0; i < a.size(); ++i) {
+        bool const dash = i == 8 || i == 13 || i == 18 || i == 23;
+        char const c = a[i];
+        EXPECT_TRUE(dash ? c == '-' : (std::isdigit(c) || (c >= 'A' && c <= 'F'))) << a;
+    }
     EXPECT_NE(a, b);
 }
 
