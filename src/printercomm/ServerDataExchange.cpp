@@ -22,8 +22,7 @@ int ServerDataExchange::Send(platform::printing::Printer const& printer,
 FullRequestResult ServerDataExchange::RequestFullServerData(
     platform::printing::Printer const& printer, std::string_view address,
     std::string_view ppdPath, std::string_view dynamicPPDKeys) {
-    if (!randomStringForBIDIFile.empty())
-        Send(printer, ServerCommands::DeleteServerDataFile(randomStringForBIDIFile));
+    SendDeleteServerDataFile(printer);
 
     FullRequestResult result;
     randomStringForBIDIFile = NewRequestIdentifier();
@@ -45,6 +44,11 @@ FullRequestResult ServerDataExchange::RequestFullServerData(
         }
     }
     return result;
+}
+
+bool ServerDataExchange::SendDeleteServerDataFile(platform::printing::Printer const& printer) {
+    return !randomStringForBIDIFile.empty() &&
+           Send(printer, ServerCommands::DeleteServerDataFile(randomStringForBIDIFile)) == 0;
 }
 
 bool ServerDataExchange::sendUpdateCommandToQDXWithCommand(

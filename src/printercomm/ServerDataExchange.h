@@ -72,6 +72,11 @@ public:
                                             std::string_view address, std::string_view ppdPath,
                                             std::string_view dynamicPPDKeys);
 
+    // "Command_DeleteServerDataFile" with the launch identifier, when one
+    // exists (before a new launch and when the print window closes); true
+    // when sent.
+    bool SendDeleteServerDataFile(platform::printing::Printer const& printer);
+
     // `sendUpdateCommandToQDXWithCommand:info:`: head of the launch identifier
     // + command text, titled "Command_UpdateCommands"; true when sent.
     bool sendUpdateCommandToQDXWithCommand(platform::printing::Printer const& printer,

@@ -42,6 +42,7 @@ TEST_F(ServerDataExchangeTest, FullRequestSendsTheHeadAndWaitsForTheReceiver) {
         WriteWide(ReplyFilePath(ReplyFile::BidiData, id), L"<data/>");
         WriteBytes(ReplyFilePath(ReplyFile::ServerInfo, id), "X5:ServerName\n");
     };
+    EXPECT_FALSE(exchange.SendDeleteServerDataFile(printer)); // no launch yet
     platform::LogCapture log;
     FullRequestResult const first =
         exchange.RequestFullServerData(printer, "10.0.0.5", "/tmp/a.ppd", ":DK:PageSize");
