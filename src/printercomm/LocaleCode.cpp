@@ -12,11 +12,11 @@ struct LanguageCode {
 };
 
 constexpr LanguageCode kLanguageCodes[] = {
-    {"en", "en"},      {"ko", "ko"},      {"ja", "ja"}, {"fr", "fr"}, {"de", "de"},
-    {"sv", "sv"},      {"nl", "nl"},      {"zh-Hans", "zh_CN"},       {"zh-Hant", "zh_TW"},
-    {"tr", "tr"},      {"es", "es"},      {"fi", "fi"}, {"no", "no"}, {"nb", "no"},
-    {"nn", "no"},      {"ru", "ru"},      {"pt-BR", "pt"},            {"it", "it"},
-    {"da", "da"},      {"pl", "pl"},      {"cs", "cs"}, {"pt", "pt"},
+    {"en", "en"}, {"ko", "ko"},    {"ja", "ja"},         {"fr", "fr"},         {"de", "de"},
+    {"sv", "sv"}, {"nl", "nl"},    {"zh-Hans", "zh_CN"}, {"zh-Hant", "zh_TW"}, {"tr", "tr"},
+    {"es", "es"}, {"fi", "fi"},    {"no", "no"},         {"nb", "no"},         {"nn", "no"},
+    {"ru", "ru"}, {"pt-BR", "pt"}, {"it", "it"},         {"da", "da"},         {"pl", "pl"},
+    {"cs", "cs"}, {"pt", "pt"},
 };
 
 } // namespace

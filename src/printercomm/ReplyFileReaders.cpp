@@ -37,9 +37,9 @@ struct ServerInfoKeyRow {
     std::wstring_view key;
 };
 constexpr ServerInfoKeyRow kServerInfoKeys[] = {
-    {0, L":ServerName"},    {1, L":ServerVersion"}, {5, L":DiskAvailable"}, {6, L":DiskTotal"},
-    {7, L":MemAvailable"},  {11, L":ProductFamily"}, {12, L":ServerOS"},    {13, L":PCLSupport"},
-    {14, L":PSSupport"},    {15, L":TintGuard"},    {16, L":MemSize"},
+    {0, L":ServerName"},   {1, L":ServerVersion"},  {5, L":DiskAvailable"}, {6, L":DiskTotal"},
+    {7, L":MemAvailable"}, {11, L":ProductFamily"}, {12, L":ServerOS"},     {13, L":PCLSupport"},
+    {14, L":PSSupport"},   {15, L":TintGuard"},     {16, L":MemSize"},
 };
 
 std::wstring ServerInfoValue(std::wstring_view line) {
@@ -165,7 +165,7 @@ PresetData ParsePresetData(std::wstring_view text, std::wstring_view presetName)
 
     std::vector<std::wstring> lists[3];
     int declared[3] = {0, 0, 0};
-    size_t header = 0;    // the header looked for next
+    size_t header = 0;     // the header looked for next
     size_t collecting = 0; // the list taking lines, while remaining > 0
     int remaining = 0;
     for (++piece; piece != pieces.end(); ++piece) {
@@ -273,8 +273,7 @@ std::vector<TrayEntry> ParseTrayInfo(std::wstring_view text) {
     int const count = wtoi(records.front());
     if (count < 1)
         return trays;
-    size_t const take =
-        std::min({static_cast<size_t>(count), kMaxTrayRecords, records.size() - 1});
+    size_t const take = std::min({static_cast<size_t>(count), kMaxTrayRecords, records.size() - 1});
     for (size_t r = 1; r <= take; ++r) {
         std::wstring_view const record = records[r].substr(0, kTrayRecordLimit);
         std::vector<std::wstring_view> const fields = SplitSkippingEmpty(record, L'@');

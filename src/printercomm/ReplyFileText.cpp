@@ -73,14 +73,13 @@ long long ParseDecimal(std::basic_string_view<Char> text, long long low, long lo
 } // namespace
 
 int wtoi(std::wstring_view text) {
-    return static_cast<int>(ParseDecimal(text, INT_MIN, INT_MAX,
-                                         [](wchar_t c) { return std::iswspace(c) != 0; }));
+    return static_cast<int>(
+        ParseDecimal(text, INT_MIN, INT_MAX, [](wchar_t c) { return std::iswspace(c) != 0; }));
 }
 
 long long DecimalCount(std::string_view text) {
-    return ParseDecimal(text, LLONG_MIN, LLONG_MAX, [](char c) {
-        return c == ' ' || (c >= '\t' && c <= '\r');
-    });
+    return ParseDecimal(text, LLONG_MIN, LLONG_MAX,
+                        [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
 bool LineReader::Next(std::wstring& line, size_t limit) {

@@ -5,23 +5,40 @@
 
 std::string_view ReplyFileStem(ReplyFile kind) {
     switch (kind) {
-    case ReplyFile::BidiData: return "BidiDataFile";
-    case ReplyFile::ServerInfo: return "ServerInfoFile";
-    case ReplyFile::ServerFeatureSupport: return "ServerFeatureSupport";
-    case ReplyFile::CDIHelpStrings: return "CDIHelpStringsFile";
-    case ReplyFile::PresetsList: return "PresetsListFile";
-    case ReplyFile::PresetsData: return "PresetsDataFile";
-    case ReplyFile::PpdDefaults: return "PpdDefaultsfile";
-    case ReplyFile::TonerInfo: return "TonerInfoFile";
-    case ReplyFile::UpdatedTonerInfo: return "UpdatedTonerInfoFile";
-    case ReplyFile::TrayInfo: return "TrayInfoFile";
-    case ReplyFile::UpdatedTrayInfo: return "UpdatedTrayInfoFile";
-    case ReplyFile::DeviceLinkProfilesList: return "DeviceLinkProfilesListFile";
-    case ReplyFile::UpdatedFFMastersList: return "UpdatedFFMastersListFile";
-    case ReplyFile::Calibration: return "Calibration";
-    case ReplyFile::TintGuard: return "TintGuard";
-    case ReplyFile::PagesCount: return "PagesCount";
-    case ReplyFile::ConnectionErrorInfo: return "ConnectionErrorInfoFile";
+    case ReplyFile::BidiData:
+        return "BidiDataFile";
+    case ReplyFile::ServerInfo:
+        return "ServerInfoFile";
+    case ReplyFile::ServerFeatureSupport:
+        return "ServerFeatureSupport";
+    case ReplyFile::CDIHelpStrings:
+        return "CDIHelpStringsFile";
+    case ReplyFile::PresetsList:
+        return "PresetsListFile";
+    case ReplyFile::PresetsData:
+        return "PresetsDataFile";
+    case ReplyFile::PpdDefaults:
+        return "PpdDefaultsfile";
+    case ReplyFile::TonerInfo:
+        return "TonerInfoFile";
+    case ReplyFile::UpdatedTonerInfo:
+        return "UpdatedTonerInfoFile";
+    case ReplyFile::TrayInfo:
+        return "TrayInfoFile";
+    case ReplyFile::UpdatedTrayInfo:
+        return "UpdatedTrayInfoFile";
+    case ReplyFile::DeviceLinkProfilesList:
+        return "DeviceLinkProfilesListFile";
+    case ReplyFile::UpdatedFFMastersList:
+        return "UpdatedFFMastersListFile";
+    case ReplyFile::Calibration:
+        return "Calibration";
+    case ReplyFile::TintGuard:
+        return "TintGuard";
+    case ReplyFile::PagesCount:
+        return "PagesCount";
+    case ReplyFile::ConnectionErrorInfo:
+        return "ConnectionErrorInfoFile";
     }
     return {};
 }

@@ -27,14 +27,22 @@ enum class ReplyFile {
 };
 
 inline constexpr ReplyFile kAllReplyFiles[] = {
-    ReplyFile::BidiData,         ReplyFile::ServerInfo,
-    ReplyFile::ServerFeatureSupport, ReplyFile::CDIHelpStrings,
-    ReplyFile::PresetsList,      ReplyFile::PresetsData,
-    ReplyFile::PpdDefaults,      ReplyFile::TonerInfo,
-    ReplyFile::UpdatedTonerInfo, ReplyFile::TrayInfo,
-    ReplyFile::UpdatedTrayInfo,  ReplyFile::DeviceLinkProfilesList,
-    ReplyFile::UpdatedFFMastersList, ReplyFile::Calibration,
-    ReplyFile::TintGuard,        ReplyFile::PagesCount,
+    ReplyFile::BidiData,
+    ReplyFile::ServerInfo,
+    ReplyFile::ServerFeatureSupport,
+    ReplyFile::CDIHelpStrings,
+    ReplyFile::PresetsList,
+    ReplyFile::PresetsData,
+    ReplyFile::PpdDefaults,
+    ReplyFile::TonerInfo,
+    ReplyFile::UpdatedTonerInfo,
+    ReplyFile::TrayInfo,
+    ReplyFile::UpdatedTrayInfo,
+    ReplyFile::DeviceLinkProfilesList,
+    ReplyFile::UpdatedFFMastersList,
+    ReplyFile::Calibration,
+    ReplyFile::TintGuard,
+    ReplyFile::PagesCount,
     ReplyFile::ConnectionErrorInfo,
 };
 

@@ -5,7 +5,6 @@
 #include "platform/printing/PrintSystem.h"
 #include "printercomm/ReplyFileReaders.h"
 
-
 std::string randomStringForBIDIFile;
 std::string gServerLanguage;
 std::string previousIP;
@@ -19,9 +18,10 @@ int ServerDataExchange::Send(platform::printing::Printer const& printer,
     return mSystem.SendCommand(printer, command.title, command.content);
 }
 
-FullRequestResult ServerDataExchange::RequestFullServerData(
-    platform::printing::Printer const& printer, std::string_view address,
-    std::string_view ppdPath, std::string_view dynamicPPDKeys) {
+FullRequestResult
+ServerDataExchange::RequestFullServerData(platform::printing::Printer const& printer,
+                                          std::string_view address, std::string_view ppdPath,
+                                          std::string_view dynamicPPDKeys) {
     SendDeleteServerDataFile(printer);
 
     FullRequestResult result;
@@ -52,10 +52,10 @@ bool ServerDataExchange::SendDeleteServerDataFile(platform::printing::Printer co
 }
 
 bool ServerDataExchange::sendUpdateCommandToQDXWithCommand(
-    platform::printing::Printer const& printer, std::string_view address,
-    std::string_view ppdPath, std::string_view commandText) {
-    ServerCommand const command = ServerCommands::Update(
-        RequestHead(randomStringForBIDIFile, address, ppdPath), commandText);
+    platform::printing::Printer const& printer, std::string_view address, std::string_view ppdPath,
+    std::string_view commandText) {
+    ServerCommand const command =
+        ServerCommands::Update(RequestHead(randomStringForBIDIFile, address, ppdPath), commandText);
     platform::Log("Final command %s", command.content.c_str());
     return Send(printer, command) == 0;
 }
@@ -74,16 +74,18 @@ SentRequest ServerDataExchange::SendRefresh(platform::printing::Printer const& p
                                             std::string_view address, std::string_view ppdPath,
                                             RefreshKind kind) {
     SentRequest request{NewRequestIdentifier(), 0};
-    request.sendStatus =
-        Send(printer, ServerCommands::Refresh(RequestHead(request.identifier, address, ppdPath), kind));
+    request.sendStatus = Send(
+        printer, ServerCommands::Refresh(RequestHead(request.identifier, address, ppdPath), kind));
     return request;
 }
 
-SentRequest ServerDataExchange::SendUpdateWithNewIdentifier(
-    platform::printing::Printer const& printer, std::string_view address,
-    std::string_view ppdPath, std::string_view commandText) {
+SentRequest
+ServerDataExchange::SendUpdateWithNewIdentifier(platform::printing::Printer const& printer,
+                                                std::string_view address, std::string_view ppdPath,
+                                                std::string_view commandText) {
     SentRequest request{NewRequestIdentifier(), 0};
-    request.sendStatus = Send(
-        printer, ServerCommands::Update(RequestHead(request.identifier, address, ppdPath), commandText));
+    request.sendStatus =
+        Send(printer, ServerCommands::Update(RequestHead(request.identifier, address, ppdPath),
+                                             commandText));
     return request;
 }

@@ -12,14 +12,29 @@ TEST(PreferredLanguagesTest, LocaleNamesBecomeLanguageTags) {
         char const* locale;
         char const* tag;
     } const cases[] = {
-        {"en_US.UTF-8", "en"},  {"en_GB.UTF-8", "en-GB"}, {"en", "en"},
-        {"de_DE.UTF-8", "de"},  {"de_AT", "de-AT"},       {"fr_CA.ISO-8859-1", "fr-CA"},
-        {"zh_CN.UTF-8", "zh-Hans"}, {"zh_SG", "zh-Hans"}, {"zh", "zh-Hans"},
-        {"zh_TW", "zh-Hant"},   {"zh_HK.UTF-8", "zh-Hant"}, {"pt_BR", "pt-BR"},
-        {"pt_PT.UTF-8", "pt"},  {"nb_NO.UTF-8", "nb"},    {"ja_JP.eucJP", "ja"},
-        {"sr_RS@latin", "sr-Latn-RS"}, {"ca_ES@valencia", "ca"},
-        {"C", ""},              {"POSIX", ""},            {"C.UTF-8", ""},
-        {"", ""},               {"12_34", ""},            {"de_D/E", ""},
+        {"en_US.UTF-8", "en"},
+        {"en_GB.UTF-8", "en-GB"},
+        {"en", "en"},
+        {"de_DE.UTF-8", "de"},
+        {"de_AT", "de-AT"},
+        {"fr_CA.ISO-8859-1", "fr-CA"},
+        {"zh_CN.UTF-8", "zh-Hans"},
+        {"zh_SG", "zh-Hans"},
+        {"zh", "zh-Hans"},
+        {"zh_TW", "zh-Hant"},
+        {"zh_HK.UTF-8", "zh-Hant"},
+        {"pt_BR", "pt-BR"},
+        {"pt_PT.UTF-8", "pt"},
+        {"nb_NO.UTF-8", "nb"},
+        {"ja_JP.eucJP", "ja"},
+        {"sr_RS@latin", "sr-Latn-RS"},
+        {"ca_ES@valencia", "ca"},
+        {"C", ""},
+        {"POSIX", ""},
+        {"C.UTF-8", ""},
+        {"", ""},
+        {"12_34", ""},
+        {"de_D/E", ""},
     };
     for (Case const& c : cases)
         EXPECT_EQ(platform::LanguageTagFromLocaleName(c.locale), c.tag) << c.locale;

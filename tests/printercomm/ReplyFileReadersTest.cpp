@@ -32,11 +32,9 @@ TEST(ReplyFileTextTest, WideBytesKeepWholeCharactersUpToTheFirstZero) {
         std::string bytes;
         std::wstring expected;
     } const cases[] = {
-        {WideBytes(L"AB"), L"AB"},
-        {WideBytes(L"AB") + "\x41\x00", L"AB"}, // truncated: the odd bytes are dropped
-        {"\x41\x00\x00", L""},
-        {WideBytes(std::wstring(L"A\0B", 3)), L"A"},
-        {"", L""},
+        {WideBytes(L"AB"), L"AB"}, {WideBytes(L"AB") + "\x41\x00", L"AB"}, // truncated: the odd
+                                                                           // bytes are dropped
+        {"\x41\x00\x00", L""},     {WideBytes(std::wstring(L"A\0B", 3)), L"A"}, {"", L""},
     };
     for (Case const& c : cases) {
         auto const* data = reinterpret_cast<std::uint8_t const*>(c.bytes.data());
@@ -49,9 +47,15 @@ TEST(ReplyFileTextTest, CountsReadLikeAtoiAndSaturate) {
         std::wstring text;
         int expected;
     } const cases[] = {
-        {L"12", 12},          {L"  7x", 7},         {L"abc", 0},
-        {L"", 0},             {L"-3\n", -3},        {L"+5", 5},
-        {L"99999999999", INT_MAX}, {L"-99999999999", INT_MIN}, {L"2147483647", INT_MAX},
+        {L"12", 12},
+        {L"  7x", 7},
+        {L"abc", 0},
+        {L"", 0},
+        {L"-3\n", -3},
+        {L"+5", 5},
+        {L"99999999999", INT_MAX},
+        {L"-99999999999", INT_MIN},
+        {L"2147483647", INT_MAX},
     };
     for (Case const& c : cases)
         EXPECT_EQ(wtoi(c.text), c.expected) << std::string(c.text.begin(), c.text.end());
@@ -93,14 +97,10 @@ TEST_F(ReplyFileReadersTest, ServerInformationIsTheTextBeforeTheFirstColon) {
         int item;
         std::optional<std::wstring> expected;
     } const cases[] = {
-        {0, L"Model X5"},
-        {1, L"2.1"},
-        {11, L"a"},         // cut at its first ":"
-        {6, L"120"},
-        {12, L"Linux"},     // a line that contains the key answers
-        {2, std::nullopt},  // no key for this item
-        {17, std::nullopt},
-        {5, std::nullopt},  // key absent from the file
+        {0, L"Model X5"},   {1, L"2.1"},       {11, L"a"}, // cut at its first ":"
+        {6, L"120"},        {12, L"Linux"},                // a line that contains the key answers
+        {2, std::nullopt},                                 // no key for this item
+        {17, std::nullopt}, {5, std::nullopt},             // key absent from the file
     };
     for (Case const& c : cases)
         EXPECT_EQ(ReadServerInfo(path, c.item), c.expected) << c.item;
@@ -231,7 +231,7 @@ TEST(ReplyFileParseTest, PpdDefaultsArePairsWithEmptyStringMarker) {
         {L"2\n*KWDuplex\nNone\n*KWStaple\nEMPTYSTRING\n",
          Pairs{{L"*KWDuplex", L"None"}, {L"*KWStaple", L""}}},
         {L"4\nK1\nV1\nK2\n", Pairs{{L"K1", L"V1"}}}, // an incomplete pair is dropped
-        {L"1\nK1\n\n\nV1", Pairs{{L"K1", L"V1"}}},  // empty lines are no pieces
+        {L"1\nK1\n\n\nV1", Pairs{{L"K1", L"V1"}}},   // empty lines are no pieces
         {L"x\nK\nV", std::nullopt},
         {L"0\n", std::nullopt},
         {L"", std::nullopt},
@@ -263,12 +263,12 @@ TEST_F(ReplyFileReadersTest, TonersAreNameAndLevel) {
 }
 
 TEST(ReplyFileParseTest, TraysSplitIntoEightFieldsAndALevel) {
-    std::vector<TrayEntry> const trays = ParseTrayInfo(
-        L"3::Tray 1@EMPTY@EMPTY@EMPTY@EMPTY@EMPTY@EMPTY@EMPTY@75:Bypass:Tray 3@A4@@Plain@x@y@z@w@40");
+    std::vector<TrayEntry> const trays =
+        ParseTrayInfo(L"3::Tray 1@EMPTY@EMPTY@EMPTY@EMPTY@EMPTY@EMPTY@EMPTY@75:Bypass:Tray "
+                      L"3@A4@@Plain@x@y@z@w@40");
     ASSERT_EQ(trays.size(), 3u);
-    EXPECT_EQ(trays[0].fields,
-              (std::array<std::wstring, 8>{L"Tray 1", L"EMPTY", L"", L"", L"", L"", L"EMPTY",
-                                           L"EMPTY"}));
+    EXPECT_EQ(trays[0].fields, (std::array<std::wstring, 8>{L"Tray 1", L"EMPTY", L"", L"", L"", L"",
+                                                            L"EMPTY", L"EMPTY"}));
     EXPECT_EQ(trays[0].level, 75);
     EXPECT_EQ(trays[0].maximum, 100);
     // No "@" at all: a name, then "N/A" everywhere and level 0.
@@ -285,11 +285,9 @@ TEST(ReplyFileParseTest, TraysSplitIntoEightFieldsAndALevel) {
         std::wstring text;
         size_t count;
     } const cases[] = {
-        {L"1:A:B:C", 1},   // records beyond the count are ignored
-        {L"9:A:B", 2},     // the count runs past the data
-        {L"x:A", 0},
-        {L"", 0},
-        {L"-2:A", 0},
+        {L"1:A:B:C", 1}, // records beyond the count are ignored
+        {L"9:A:B", 2},   // the count runs past the data
+        {L"x:A", 0},     {L"", 0}, {L"-2:A", 0},
     };
     for (Case const& c : cases)
         EXPECT_EQ(ParseTrayInfo(c.text).size(), c.count);
@@ -336,8 +334,8 @@ TEST_F(ReplyFileReadersTest, WideFilesAreReadThroughTheirPaths) {
     EXPECT_EQ(ReadPpdDefaults(WideFile("PpdDefaultsfileX.txt", L"1\nK\nV"))->size(), 1u);
     EXPECT_EQ(ReadDeviceLinkProfiles(WideFile("DeviceLinkX.txt", L"1\nk=v"))->size(), 1u);
     EXPECT_EQ(ReadCalibration(WideFile("CalibrationX.txt", L"First\nLast"))->last, L"Last");
-    EXPECT_TRUE(ReadPresetData(WideFile("PresetsDataFileX.txt", L"P\nJPKeyValues=1\nA=1"), L"P")
-                    ->Found());
+    EXPECT_TRUE(
+        ReadPresetData(WideFile("PresetsDataFileX.txt", L"P\nJPKeyValues=1\nA=1"), L"P")->Found());
 
     std::string const missing = CacheFilePath("missing.txt");
     EXPECT_EQ(ReadWholeText(missing), std::nullopt);

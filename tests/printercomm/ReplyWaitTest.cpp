@@ -78,8 +78,7 @@ TEST_F(ReplyWaitTest, TimeOutAfter117SleepsShowsTheDialogOnce) {
 TEST_F(ReplyWaitTest, ConnectionErrorEndsTheWaitEvenWithTheReplyThere) {
     Touch(Reply(ReplyFile::TintGuard));
     Touch(Reply(ReplyFile::ConnectionErrorInfo));
-    EXPECT_EQ(wait.ForReplyFile(kId, Reply(ReplyFile::TintGuard)),
-              WaitResult::ConnectionError);
+    EXPECT_EQ(wait.ForReplyFile(kId, Reply(ReplyFile::TintGuard)), WaitResult::ConnectionError);
     EXPECT_EQ(clock.Sleeps(), 0);
 
     // Appearing during the wait, it ends the wait at the next poll.

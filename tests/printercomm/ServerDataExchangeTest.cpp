@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace exchange_test;
 
 namespace {
@@ -66,7 +65,8 @@ TEST_F(ServerDataExchangeTest, FullRequestSendsTheHeadAndWaitsForTheReceiver) {
     EXPECT_EQ(system.sent[1].content, first.identifier);
     EXPECT_NE(second.identifier, first.identifier);
     EXPECT_TRUE(second.addressChanged);
-    EXPECT_FALSE(exchange.RequestFullServerData(printer, "10.0.0.6", "/tmp/a.ppd", "").addressChanged);
+    EXPECT_FALSE(
+        exchange.RequestFullServerData(printer, "10.0.0.6", "/tmp/a.ppd", "").addressChanged);
 }
 
 TEST_F(ServerDataExchangeTest, ConnectionErrorCancelsTheNamedQueue) {
@@ -123,7 +123,8 @@ TEST_F(ServerDataExchangeTest, UpdateRefreshAndDeleteCommands) {
     EXPECT_NE(refresh.identifier, kId);
     EXPECT_EQ(system.sent.back().title, "Command_GetServerData");
     EXPECT_EQ(system.sent.back().content,
-              refresh.identifier + "::DELIMIT::10.0.0.5::DELIMIT::/p.ppd::DELIMIT::UpdateTonerInfo");
+              refresh.identifier +
+                  "::DELIMIT::10.0.0.5::DELIMIT::/p.ppd::DELIMIT::UpdateTonerInfo");
 
     system.sendStatus = -1;
     EXPECT_FALSE(exchange.deleteFileCommandToQDX(printer, "x"));
