@@ -12,8 +12,8 @@ extern char** environ;
 
 namespace vexta::testing {
 
-std::string Program(const std::string& name) {
-    return std::string(VEXTA_BINARY_DIR) + "/apps/" + name + "/" + name;
+std::string Program(const std::string& name, const std::string& folder) {
+    return std::string(VEXTA_BINARY_DIR) + "/apps/" + (folder.empty() ? name : folder) + "/" + name;
 }
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,

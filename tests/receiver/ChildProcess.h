@@ -36,7 +36,8 @@ private:
     int mStatus = -1;
 };
 
-// Path of a program of this build, e.g. Program("vexta-receiver").
-std::string Program(const std::string& name);
+// Path of a program of this build, e.g. Program("vexta-receiver"); `folder`
+// is its folder under apps/ when that is not its own name.
+std::string Program(const std::string& name, const std::string& folder = {});
 
 } // namespace vexta::testing
