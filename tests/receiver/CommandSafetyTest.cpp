@@ -125,14 +125,15 @@ TEST(CommandSafetyTest, SettingsAndJobDataCommandsWriteTheirFiles) {
 TEST(CommandSafetyTest, ControllerValuesCannotShiftTheReplyFormats) {
     // Separators and line breaks inside values, an empty default key, too many
     // trays, a help text longer than the panel's line.
-    std::string trays;
+    std::string trays = "[],";
     for (int i = 0; i < 25; ++i)
         trays += std::string(i ? "," : "") + "[\"T" + std::to_string(i) + "\", \"a:b@c\", \"9\"]";
     const std::string description = R"({
       "serverInfo": {"ServerName": "Line\nBreak:Name"},
       "features": [["Du=plex", "y\nes"]],
       "helpStrings": {"en": ["first\nsecond", ")" + std::string(9000, 'h') + R"(", "last"]},
-      "presets": [{"name": "P\n1", "job": [["K=1", "V\n1"]], "imposition": [], "preset": []}],
+      "presets": [{"name": "", "job": [], "imposition": [], "preset": []},
+                  {"name": "P\n1", "job": [["K=1", "V\n1"]], "imposition": [], "preset": []}],
       "ppdDefaults": [["", "lost"], ["KWA", "x\ny"]],
       "toners": [{"name": "Black, XL\n", "level": 50}],
       "trays": [)" + trays + R"(],

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "platform/cf/CFDictionary.h"
 #include "platform/cf/CFString.h"
 #include "platform/cf/CFUUID.h"
@@ -41,8 +43,9 @@ bool ReceiverHarness::StartController(const std::vector<std::string>& args) {
 }
 
 void ReceiverHarness::StopController() {
-    if (mController)
-        mController->Stop();
+    // A clean end on SIGTERM (and, under the sanitizers, no leak at exit).
+    if (mController && mController->Stop() != 0)
+        ADD_FAILURE() << "the controller simulator did not end cleanly";
     mController.reset();
 }
 

@@ -395,6 +395,9 @@ CommandReceiver::Outcome CommandReceiver::WritePSTemp(const ReceivedCommand& com
     std::string name = state.PSTempFileName();
     if (name.empty())
         return Refuse(command, "no job-data file name was given before");
+    // The state file lies in a shared folder: its name is checked again.
+    if (!PathGuard::IsPlainName(name) || !ReplyFiles::IsJobDataFileName(name))
+        return Refuse(command, "the stored job-data file name is not one");
     // A name serves one job only, whatever happens to this one.
     state.SetPSTempFileName({});
     std::string error;

@@ -117,12 +117,17 @@ std::optional<std::string> ReplyFormatter::Toners(const Json& toners) {
 std::optional<std::string> ReplyFormatter::PresetNames(const Json& presets) {
     if (!presets.is_array())
         return std::nullopt;
-    std::string text = std::to_string(presets.size());
+    std::vector<std::string> names;
     for (const Json& preset : presets) {
         if (!preset.is_object() || !preset.contains("name") || !preset["name"].is_string())
             return std::nullopt;
-        text += "\n" + PresetName(preset);
+        // An empty piece would be skipped by the reader and shift the count.
+        if (std::string name = PresetName(preset); !name.empty())
+            names.push_back(std::move(name));
     }
+    std::string text = std::to_string(names.size());
+    for (const std::string& name : names)
+        text += "\n" + name;
     return text;
 }
 
@@ -135,9 +140,12 @@ std::optional<std::string> ReplyFormatter::PresetData(const Json& presets) {
     for (const Json& preset : presets) {
         if (!preset.is_object() || !preset.contains("name") || !preset["name"].is_string())
             return std::nullopt;
+        std::string name = PresetName(preset);
+        if (name.empty())
+            continue;
         if (!text.empty())
             text += "\n";
-        text += PresetName(preset);
+        text += name;
         for (const auto& [list, header] : kLists) {
             if (!preset.contains(list) || !IsPairList(preset[list]))
                 return std::nullopt;
@@ -171,16 +179,20 @@ std::optional<std::string> ReplyFormatter::PpdDefaults(const Json& pairs) {
 std::optional<std::string> ReplyFormatter::Trays(const Json& trays) {
     if (!trays.is_array())
         return std::nullopt;
-    size_t count = std::min(trays.size(), kMaxTrays);
-    std::string text = std::to_string(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (!IsStringList(trays[i]))
+    std::vector<std::string> records;
+    for (const Json& tray : trays) {
+        if (!IsStringList(tray))
             return std::nullopt;
         std::string record;
-        for (size_t f = 0; f < trays[i].size(); ++f)
-            record += (f ? "@" : "") + Field(trays[i][f].get<std::string>(), ":@");
-        text += ":" + Cut(record, kTrayRecordLimit);
+        for (size_t f = 0; f < tray.size(); ++f)
+            record += (f ? "@" : "") + Field(tray[f].get<std::string>(), ":@");
+        // An empty record would vanish in the split and shift the count.
+        if (!record.empty() && records.size() < kMaxTrays)
+            records.push_back(Cut(record, kTrayRecordLimit));
     }
+    std::string text = std::to_string(records.size());
+    for (const std::string& record : records)
+        text += ":" + record;
     return text;
 }
 
