@@ -1,7 +1,8 @@
 // vexta-receiver: executes the command jobs of the local print system.
-//   vexta-receiver --spool DIR [--queue NAME] [--once]
+//   vexta-receiver [--spool DIR] [--queue NAME] [--once]
 // Takes DIR's "*.cmd" files one at a time in name order and removes each once
-// executed. With --once it drains the folder and ends; otherwise it watches
+// executed. Without --spool, DIR is the spool of queue NAME (default
+// "Vexta_Sample") in the local print system's printers file. With --once it drains the folder and ends; otherwise it watches
 // the folder until SIGTERM or SIGINT.
 #include <cerrno>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/Log.h"
+#include "platform/printing/LocalPrintSystem.h"
 #include "receiver/CommandReceiver.h"
 #include "receiver/SpoolReader.h"
 
@@ -23,7 +25,7 @@ using namespace vexta::receiver;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: vexta-receiver --spool DIR [--queue NAME] [--once]\n");
+    std::fprintf(stderr, "usage: vexta-receiver [--spool DIR] [--queue NAME] [--once]\n");
     return 2;
 }
 
@@ -59,8 +61,18 @@ int main(int argc, char** argv) {
         else
             return Usage();
     }
-    if (spool.empty())
-        return Usage();
+    if (spool.empty()) {
+        if (queue.empty())
+            queue = "Vexta_Sample";
+        platform::printing::LocalPrintSystem system({});
+        auto local = system.FindQueue(queue);
+        if (!local) {
+            std::fprintf(stderr, "vexta-receiver: no local queue %s in %s\n", queue.c_str(),
+                         system.PrintersFile().c_str());
+            return 1;
+        }
+        spool = local->spool;
+    }
     if (queue.empty())
         queue = SpoolReader::QueueOfFolder(spool);
     if (!MakeFolders(spool)) {

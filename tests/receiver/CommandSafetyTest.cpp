@@ -76,7 +76,7 @@ TEST(CommandSafetyTest, BadCommandsAreRefusedWithoutStrayFiles) {
     std::set<std::string> rootEntries;
     for (const auto& entry : fs::directory_iterator(harness.Root()))
         rootEntries.insert(entry.path().filename().string());
-    EXPECT_EQ(rootEntries, (std::set<std::string>{"Library", "var", "victim.txt"}));
+    EXPECT_EQ(rootEntries, (std::set<std::string>{"Library", "printers.plist", "var", "victim.txt"}));
     EXPECT_TRUE(fs::is_empty(harness.Spool()));
 }
 

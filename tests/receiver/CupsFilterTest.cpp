@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/printing/PrintSystem.h"
 #include "receiver/ChildProcess.h"
 #include "receiver/PanelReading.h"
 #include "receiver/ReceiverHarness.h"
@@ -31,15 +32,14 @@ void OpenCacheToFilters(const ReceiverHarness& harness) {
 
 class CupsFilterTest : public ::testing::Test {
 protected:
-    // Sends a command job with `lp`, the content as its document.
-    int SendJob(const PrivateCupsd& cupsd, const std::string& title, const std::string& content) {
-        std::string file = harness.Root() + "/content-" + std::to_string(sent++) + ".txt";
-        std::ofstream(file, std::ios::binary) << content;
-        return ChildProcess::Run("/usr/bin/lp", {"-h", cupsd.Server(), "-d", PrivateCupsd::kQueue, "-t", title,
-                                                 "-o", "document-format=application/vnd.cups-command", file});
+    // A command job through libcups, as the panel sends it.
+    static void SendJob(platform::printing::PrintSystem& system, const std::string& title,
+                        const std::string& content) {
+        std::optional<platform::printing::Printer> printer = system.FindPrinter(PrivateCupsd::kQueue);
+        ASSERT_TRUE(printer);
+        ASSERT_EQ(system.SendCommand(*printer, title, content), 0) << title;
     }
     ReceiverHarness harness;
-    int sent = 0;
 };
 
 TEST_F(CupsFilterTest, CommandJobsReachTheFilterAndItsRepliesAppear) {
@@ -53,10 +53,11 @@ TEST_F(CupsFilterTest, CommandJobsReachTheFilterAndItsRepliesAppear) {
     std::string id = ReceiverHarness::NewIdentifier();
     std::string tray = ReceiverHarness::NewIdentifier();
     std::string failed = ReceiverHarness::NewIdentifier();
-    ASSERT_EQ(SendJob(cupsd, "Command_LocaleCode", "de"), 0);
-    ASSERT_EQ(SendJob(cupsd, "Command_GetServerData", ReceiverHarness::Head(id) + ":DK:KWOutProfile"), 0);
-    ASSERT_EQ(SendJob(cupsd, "Command_GetServerData", ReceiverHarness::Head(tray) + "::DELIMIT::UpdateTrayInfo"), 0);
-    ASSERT_EQ(SendJob(cupsd, "Command_GetServerData", ReceiverHarness::Head(failed, "127.0.0.2")), 0);
+    auto system = platform::printing::CreateCupsPrintSystem(cupsd.Server());
+    SendJob(*system, "Command_LocaleCode", "de");
+    SendJob(*system, "Command_GetServerData", ReceiverHarness::Head(id) + ":DK:KWOutProfile");
+    SendJob(*system, "Command_GetServerData", ReceiverHarness::Head(tray) + "::DELIMIT::UpdateTrayInfo");
+    SendJob(*system, "Command_GetServerData", ReceiverHarness::Head(failed, "127.0.0.2"));
 
     // Each job passes through the queue in turn; the last one's file ends the wait.
     ASSERT_TRUE(harness.WaitForCacheFile("ConnectionErrorInfoFile" + failed + ".txt", 30000))

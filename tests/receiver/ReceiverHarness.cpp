@@ -1,17 +1,18 @@
 #include "receiver/ReceiverHarness.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/cf/CFArray.h"
 #include "platform/cf/CFDictionary.h"
 #include "platform/cf/CFString.h"
 #include "platform/cf/CFUUID.h"
 #include "platform/cf/PropertyList.h"
+#include "platform/printing/LocalPrintSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,17 @@ ReceiverHarness::ReceiverHarness() {
     mSpool = mRoot + "/var/spool/vexta/" + kQueue + "/commands/";
     fs::create_directories(mCache);
     fs::create_directories(mSpool);
+
+    auto queue = cf::Adopt(cf::MutableDictionary::Create());
+    for (auto [key, value] : {std::pair<const char*, std::string>{"Name", kQueue},
+                              {"Spool", mSpool}, {"Output", mRoot + "/output"}}) {
+        auto text = cf::Adopt(cf::String::CreateWithUTF8(value));
+        queue->SetValue(key, text.get());
+    }
+    auto queues = cf::Adopt(cf::Array::Create({queue.get()}));
+    auto printers = cf::Adopt(cf::MutableDictionary::Create());
+    printers->SetValue("Printers", queues.get());
+    cf::WritePropertyListFile(*printers, PrintersFile());
 }
 
 ReceiverHarness::~ReceiverHarness() {
@@ -55,32 +67,17 @@ std::vector<std::string> ReceiverHarness::Environment() const {
 }
 
 void ReceiverHarness::Send(const std::string& title, const std::string& content) {
-    auto job = cf::Adopt(cf::MutableDictionary::Create());
-    auto put = [&](const char* key, const std::string& value) {
-        auto text = cf::Adopt(cf::String::CreateWithUTF8(value));
-        job->SetValue(key, text.get());
-    };
-    put("title", title);
-    put("content", content);
-    put("queue", kQueue);
-    char name[64];
-    std::snprintf(name, sizeof name, "%020llu-%d-%06u",
-                  static_cast<unsigned long long>(
-                      std::chrono::steady_clock::now().time_since_epoch().count()),
-                  static_cast<int>(getpid()), mSent++);
-    std::string xml;
-    cf::WritePropertyList(*job, xml);
-    std::string temp = mSpool + "." + name + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    std::fwrite(xml.data(), 1, xml.size(), file);
-    std::fclose(file);
-    fs::rename(temp, mSpool + name + ".cmd");
+    platform::printing::LocalPrintSystem system(PrintersFile());
+    std::optional<platform::printing::Printer> printer = system.FindPrinter(kQueue);
+    ASSERT_TRUE(printer);
+    ASSERT_EQ(system.SendCommand(*printer, title, content), 0) << title;
 }
 
 int ReceiverHarness::RunReceiverOnce(const std::vector<std::string>& env) {
     std::vector<std::string> all = Environment();
     all.insert(all.end(), env.begin(), env.end());
-    return ChildProcess::Run(Program("vexta-receiver"), {"--spool", mSpool, "--once"}, all);
+    all.push_back("VEXTA_PRINTERS=" + PrintersFile());
+    return ChildProcess::Run(Program("vexta-receiver"), {"--queue", kQueue, "--once"}, all);
 }
 
 std::unique_ptr<ChildProcess> ReceiverHarness::StartReceiver(const std::vector<std::string>& env) {

@@ -21,9 +21,10 @@ public:
     void StopController();
     int Port() const { return mPort; }
 
-    // Places a command job in the spool the way the local print system does.
+    // Sends a command job through the local print system (printers file
+    // PrintersFile(): the sample queue with this root's spool).
     void Send(const std::string& title, const std::string& content);
-    // Runs the receiver over the spool until it is empty; its exit status.
+    // Runs the receiver over the queue's spool until it is empty; its exit status.
     int RunReceiverOnce(const std::vector<std::string>& env = {});
     // The receiver as a watching daemon.
     std::unique_ptr<ChildProcess> StartReceiver(const std::vector<std::string>& env = {});
@@ -35,6 +36,7 @@ public:
     const std::string& Root() const { return mRoot; }
     const std::string& Cache() const { return mCache; }
     const std::string& Spool() const { return mSpool; }
+    std::string PrintersFile() const { return mRoot + "/printers.plist"; }
     std::string CachePath(const std::string& name) const { return mCache + name; }
     // Names in the cache folder, the receiver's own state files left out.
     std::set<std::string> CacheFiles() const;
@@ -50,7 +52,6 @@ private:
     std::string mSpool;
     std::unique_ptr<ChildProcess> mController;
     int mPort = 0;
-    unsigned mSent = 0;
 };
 
 } // namespace vexta::testing
