@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
@@ -24,10 +26,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/cf/CFDictionary.h"
-#include "platform/cf/CFString.h"
 #include "platform/cf/CFUUID.h"
-#include "platform/cf/PropertyList.h"
+#include "platform/printing/PrintSystem.h"
 
 extern char** environ;
 
@@ -75,7 +75,8 @@ struct Setup {
     std::string root, cache, spool;
     pid_t controller = -1, receiver = -1;
     int port = 0;
-    unsigned sent = 0;
+    std::unique_ptr<platform::printing::PrintSystem> system;
+    std::optional<platform::printing::Printer> printer;
 
     bool Start() {
         char pattern[] = "/tmp/vexta-bench-XXXXXX";
@@ -102,7 +103,9 @@ struct Setup {
             return false;
         setenv("KWO_ROOT", root.c_str(), 1);
         setenv("VEXTA_CONTROLLER_PORT", std::to_string(port).c_str(), 1);
-        receiver = Spawn({build + "/apps/vexta-receiver/vexta-receiver", "--spool", spool});
+        // No printers file: the embedded sample queue, its spool under KWO_ROOT.
+        setenv("VEXTA_PRINTERS", (root + "/printers.plist").c_str(), 1);
+        receiver = Spawn({build + "/apps/vexta-receiver/vexta-receiver"});
         return receiver > 0;
     }
 
@@ -117,21 +120,14 @@ struct Setup {
             fs::remove_all(root, ignored);
     }
 
+    // Through the local print system, as the panel sends it.
     void Send(const std::string& title, const std::string& content) {
-        auto job = cf::Adopt(cf::MutableDictionary::Create());
-        for (auto [key, value] : {std::pair{"title", title}, {"content", content}, {"queue", std::string("Vexta_Sample")}}) {
-            auto text = cf::Adopt(cf::String::CreateWithUTF8(value));
-            job->SetValue(key, text.get());
+        if (!system) {
+            system = platform::printing::CreateLocalPrintSystem(root + "/printers.plist");
+            printer = system->FindPrinter("Vexta_Sample");
         }
-        std::string xml;
-        cf::WritePropertyList(*job, xml);
-        char name[64];
-        std::snprintf(name, sizeof name, "%020llu-%d-%06u",
-                      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()),
-                      static_cast<int>(getpid()), sent++);
-        std::string temp = spool + "." + name + ".tmp";
-        std::ofstream(temp, std::ios::binary) << xml;
-        fs::rename(temp, spool + name + ".cmd");
+        if (printer)
+            system->SendCommand(*printer, title, content);
     }
 };
 
