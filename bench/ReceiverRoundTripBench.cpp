@@ -38,7 +38,10 @@ namespace {
 std::string BuildDir() {
     char self[PATH_MAX] = {};
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    return fs::path(std::string(self, length > 0 ? length : 0)).parent_path().parent_path().string();
+    return fs::path(std::string(self, length > 0 ? length : 0))
+        .parent_path()
+        .parent_path()
+        .string();
 }
 
 pid_t Spawn(const std::vector<std::string>& args, int stdoutFd = -1) {
@@ -91,7 +94,8 @@ struct Setup {
         int out[2];
         if (pipe(out) != 0)
             return false;
-        controller = Spawn({build + "/apps/vexta-controller/vexta-controller", "--port", "0"}, out[1]);
+        controller =
+            Spawn({build + "/apps/vexta-controller/vexta-controller", "--port", "0"}, out[1]);
         close(out[1]);
         std::string line;
         char c;
@@ -169,7 +173,8 @@ void BM_FullRequestRoundTrip(benchmark::State& state) {
         std::string id = cf::NewUUIDText();
         setup.Send("Command_GetServerData",
                    id + "::DELIMIT::127.0.0.1::DELIMIT::/tmp/VextaSample.ppd:DK:KWOutProfile");
-        if (!AwaitFiles(watch, {"BidiDataFile" + id + ".txt", "ServerInfoFile" + id + ".txt"}, setup.cache)) {
+        if (!AwaitFiles(watch, {"BidiDataFile" + id + ".txt", "ServerInfoFile" + id + ".txt"},
+                        setup.cache)) {
             state.SkipWithError("no reply");
             break;
         }
@@ -202,9 +207,11 @@ void BM_FilterProcessPerCommand(benchmark::State& state) {
     std::string content = setup.root + "/content.txt";
     for (auto _ : state) {
         std::string id = cf::NewUUIDText();
-        std::ofstream(content, std::ios::binary) << id + "::DELIMIT::127.0.0.1::DELIMIT::/tmp/VextaSample.ppd";
+        std::ofstream(content, std::ios::binary)
+            << id + "::DELIMIT::127.0.0.1::DELIMIT::/tmp/VextaSample.ppd";
         pid_t pid = Spawn({filter, "1", "user", "Command_GetServerData", "1", "", content});
-        if (pid <= 0 || WaitFor(pid) != 0 || !fs::exists(setup.cache + "BidiDataFile" + id + ".txt")) {
+        if (pid <= 0 || WaitFor(pid) != 0 ||
+            !fs::exists(setup.cache + "BidiDataFile" + id + ".txt")) {
             state.SkipWithError("the filter did not answer");
             break;
         }

@@ -67,13 +67,18 @@ std::string CheckShape(const json& data) {
         bool (*check)(const json&);
     };
     static const Part kParts[] = {
-        {"serverInfo", [](const json& v) { return IsObjectOf(v, [](const json& i) { return i.is_string(); }); }},
+        {"serverInfo",
+         [](const json& v) { return IsObjectOf(v, [](const json& i) { return i.is_string(); }); }},
         {"features", IsPairList},
-        {"helpStrings", [](const json& v) { return IsObjectOf(v, IsStringList) && v.contains("en"); }},
+        {"helpStrings",
+         [](const json& v) { return IsObjectOf(v, IsStringList) && v.contains("en"); }},
         {"presets", IsPresetList},
         {"ppdDefaults", IsPairList},
         {"toners", IsTonerList},
-        {"trays", [](const json& v) { return v.is_array() && std::all_of(v.begin(), v.end(), IsStringList); }},
+        {"trays",
+         [](const json& v) {
+             return v.is_array() && std::all_of(v.begin(), v.end(), IsStringList);
+         }},
         {"deviceLinkProfiles", IsPairList},
         {"ffMasters", [](const json& v) { return v.is_string(); }},
         {"calibration", [](const json& v) { return IsObjectOf(v, IsStringList); }},
@@ -81,8 +86,9 @@ std::string CheckShape(const json& data) {
         {"previewPages",
          [](const json& v) {
              return v.is_object() && v.contains("default") && v["default"].is_number_integer() &&
-                    (!v.contains("byArgument") ||
-                     IsObjectOf(v["byArgument"], [](const json& i) { return i.is_number_integer(); }));
+                    (!v.contains("byArgument") || IsObjectOf(v["byArgument"], [](const json& i) {
+                        return i.is_number_integer();
+                    }));
          }},
         {"bidiData", [](const json& v) { return v.is_string(); }},
     };
@@ -132,10 +138,14 @@ nlohmann::json ControllerDescription::Launch(std::string_view language,
     std::string bidi = mData["bidiData"].get<std::string>();
     ReplaceAll(bidi, "%LANG%", lang);
     ReplaceAll(bidi, "%DYNAMIC_KEYS%", dynamicKeys);
-    return json{{"serverInfo", mData["serverInfo"]}, {"features", mData["features"]},
-                {"helpStrings", help[lang]},         {"presets", mData["presets"]},
-                {"ppdDefaults", mData["ppdDefaults"]}, {"toners", mData["toners"]},
-                {"trays", mData["trays"]},           {"bidiData", bidi}};
+    return json{{"serverInfo", mData["serverInfo"]},
+                {"features", mData["features"]},
+                {"helpStrings", help[lang]},
+                {"presets", mData["presets"]},
+                {"ppdDefaults", mData["ppdDefaults"]},
+                {"toners", mData["toners"]},
+                {"trays", mData["trays"]},
+                {"bidiData", bidi}};
 }
 
 nlohmann::json ControllerDescription::Toners() const {

@@ -62,8 +62,9 @@ void ControllerServer::Route() {
         Answer(response, 200, {{"name", mDescription.Name()}});
     });
     serve(kLaunchPath, true, [this](const httplib::Request& request, httplib::Response& response) {
-        Answer(response, 200,
-               mDescription.Launch(request.get_param_value("lang"), request.get_param_value("keys")));
+        Answer(
+            response, 200,
+            mDescription.Launch(request.get_param_value("lang"), request.get_param_value("keys")));
     });
     serve(kTonersPath, true, [this](const httplib::Request&, httplib::Response& response) {
         Answer(response, 200, mDescription.Toners());
@@ -71,25 +72,28 @@ void ControllerServer::Route() {
     serve(kTraysPath, true, [this](const httplib::Request&, httplib::Response& response) {
         Answer(response, 200, mDescription.Trays());
     });
-    serve(kDeviceLinkProfilesPath, true, [this](const httplib::Request&, httplib::Response& response) {
-        Answer(response, 200, mDescription.DeviceLinkProfiles());
-    });
+    serve(kDeviceLinkProfilesPath, true,
+          [this](const httplib::Request&, httplib::Response& response) {
+              Answer(response, 200, mDescription.DeviceLinkProfiles());
+          });
     serve(kFreeFormMastersPath, true, [this](const httplib::Request&, httplib::Response& response) {
         Answer(response, 200, mDescription.FreeFormMasters());
     });
-    serve(kCalibrationPath, true, [this](const httplib::Request& request, httplib::Response& response) {
-        auto lines = mDescription.Calibration(request.get_param_value("profile"));
-        if (lines)
-            Answer(response, 200, *lines);
-        else
-            Answer(response, 404, {{"error", "unknown profile"}});
-    });
+    serve(kCalibrationPath, true,
+          [this](const httplib::Request& request, httplib::Response& response) {
+              auto lines = mDescription.Calibration(request.get_param_value("profile"));
+              if (lines)
+                  Answer(response, 200, *lines);
+              else
+                  Answer(response, 404, {{"error", "unknown profile"}});
+          });
     serve(kTintGuardPath, true, [this](const httplib::Request&, httplib::Response& response) {
         Answer(response, 200, mDescription.TintGuard());
     });
-    serve(kPreviewCountPath, true, [this](const httplib::Request& request, httplib::Response& response) {
-        Answer(response, 200, mDescription.PreviewCount(request.get_param_value("arg")));
-    });
+    serve(kPreviewCountPath, true,
+          [this](const httplib::Request& request, httplib::Response& response) {
+              Answer(response, 200, mDescription.PreviewCount(request.get_param_value("arg")));
+          });
 }
 
 } // namespace vexta::controller

@@ -19,7 +19,8 @@ using namespace vexta::controller;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: vexta-controller [--port N] [--data FILE] [--delay-ms N] [--refuse]\n");
+    std::fprintf(stderr,
+                 "usage: vexta-controller [--port N] [--data FILE] [--delay-ms N] [--refuse]\n");
     return 2;
 }
 

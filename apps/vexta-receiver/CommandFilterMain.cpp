@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     if (argc == 7) {
         fd = open(argv[6], O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            Report(LogLevel::Error, std::string("cannot open the command document: ") + std::strerror(errno));
+            Report(LogLevel::Error,
+                   std::string("cannot open the command document: ") + std::strerror(errno));
             return 0;
         }
     }
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     if (fd != STDIN_FILENO)
         close(fd);
     if (!read) {
-        Report(LogLevel::Error, std::string("cannot read the command document: ") + std::strerror(errno));
+        Report(LogLevel::Error,
+               std::string("cannot read the command document: ") + std::strerror(errno));
         return 0;
     }
     CommandReceiver receiver(ReceiverSettings::FromEnvironment(), Report);

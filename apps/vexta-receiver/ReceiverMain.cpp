@@ -2,8 +2,8 @@
 //   vexta-receiver [--spool DIR] [--queue NAME] [--once]
 // Takes DIR's "*.cmd" files one at a time in name order and removes each once
 // executed. Without --spool, DIR is the spool of queue NAME (default
-// "Vexta_Sample") in the local print system's printers file. With --once it drains the folder and ends; otherwise it watches
-// the folder until SIGTERM or SIGINT.
+// "Vexta_Sample") in the local print system's printers file. With --once it drains the folder and
+// ends; otherwise it watches the folder until SIGTERM or SIGINT.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -31,7 +31,8 @@ int Usage() {
 
 bool MakeFolders(const std::string& folder) {
     std::string path = folder + "/";
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
         if (mkdir(path.substr(0, slash).c_str(), 0755) != 0 && errno != EEXIST)
             return false;
     return true;
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
     if (queue.empty())
         queue = SpoolReader::QueueOfFolder(spool);
     if (!MakeFolders(spool)) {
-        std::fprintf(stderr, "vexta-receiver: cannot create %s: %s\n", spool.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "vexta-receiver: cannot create %s: %s\n", spool.c_str(),
+                     std::strerror(errno));
         return 1;
     }
 
@@ -96,7 +98,8 @@ int main(int argc, char** argv) {
     int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (signals < 0 || watch < 0 ||
         inotify_add_watch(watch, spool.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
-        std::fprintf(stderr, "vexta-receiver: cannot watch %s: %s\n", spool.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "vexta-receiver: cannot watch %s: %s\n", spool.c_str(),
+                     std::strerror(errno));
         return 1;
     }
 

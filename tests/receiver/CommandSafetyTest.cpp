@@ -36,7 +36,8 @@ TEST(CommandSafetyTest, BadCommandsAreRefusedWithoutStrayFiles) {
     WriteFile(harness.CachePath("KWO.SolvanePrinterV2.plist"), "stored list\n");
     const std::set<std::string> before = harness.CacheFiles();
 
-    const std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array/></plist>\n";
+    const std::string plist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array/></plist>\n";
     const std::vector<std::pair<std::string, std::string>> commands = {
         {"Command_DeleteUpdateFiles", "/Library/Caches/KWO/../../../victim.txt"},
         {"Command_DeleteUpdateFiles", harness.Root() + "/victim.txt"},
@@ -65,6 +66,8 @@ TEST(CommandSafetyTest, BadCommandsAreRefusedWithoutStrayFiles) {
     };
     for (const auto& [title, content] : commands)
         harness.Send(title, content);
+    // A damaged command file is dropped, not retried forever.
+    WriteFile(harness.Spool() + "00000000000000000000-0-000000.cmd", "<plist><dict><key>title");
     ASSERT_EQ(harness.RunReceiverOnce(), 0);
 
     EXPECT_EQ(harness.CacheFiles(), before);
@@ -76,7 +79,8 @@ TEST(CommandSafetyTest, BadCommandsAreRefusedWithoutStrayFiles) {
     std::set<std::string> rootEntries;
     for (const auto& entry : fs::directory_iterator(harness.Root()))
         rootEntries.insert(entry.path().filename().string());
-    EXPECT_EQ(rootEntries, (std::set<std::string>{"Library", "printers.plist", "var", "victim.txt"}));
+    EXPECT_EQ(rootEntries,
+              (std::set<std::string>{"Library", "printers.plist", "var", "victim.txt"}));
     EXPECT_TRUE(fs::is_empty(harness.Spool()));
 }
 
@@ -89,7 +93,8 @@ TEST(CommandSafetyTest, SettingsAndJobDataCommandsWriteTheirFiles) {
         "<string>----- Data End -----</string></array></plist>\n";
     const std::string jobData =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array><dict>"
-        "<key>81</key><string>%%BeginFeature: *KWDuplex None\n%%EndFeature\n</string></dict></array></plist>\n";
+        "<key>81</key><string>%%BeginFeature: *KWDuplex "
+        "None\n%%EndFeature\n</string></dict></array></plist>\n";
     const std::string jobName = "Vexta.temp" + ReceiverHarness::NewIdentifier();
     const std::string id = ReceiverHarness::NewIdentifier();
 
@@ -131,7 +136,8 @@ TEST(CommandSafetyTest, ControllerValuesCannotShiftTheReplyFormats) {
     const std::string description = R"({
       "serverInfo": {"ServerName": "Line\nBreak:Name"},
       "features": [["Du=plex", "y\nes"]],
-      "helpStrings": {"en": ["first\nsecond", ")" + std::string(9000, 'h') + R"(", "last"]},
+      "helpStrings": {"en": ["first\nsecond", ")" +
+                                    std::string(9000, 'h') + R"(", "last"]},
       "presets": [{"name": "", "job": [], "imposition": [], "preset": []},
                   {"name": "P\n1", "job": [["K=1", "V\n1"]], "imposition": [], "preset": []}],
       "ppdDefaults": [["", "lost"], ["KWA", "x\ny"]],
@@ -149,21 +155,25 @@ TEST(CommandSafetyTest, ControllerValuesCannotShiftTheReplyFormats) {
     ASSERT_EQ(harness.RunReceiverOnce(), 0);
     auto path = [&](const std::string& prefix) { return harness.CachePath(prefix + id + ".txt"); };
 
-    EXPECT_EQ(ReadLines(path("ServerInfoFile")), (std::vector<std::wstring>{L"Line Break Name:ServerName"}));
-    EXPECT_EQ(ReadLines(path("ServerFeatureSupport")), (std::vector<std::wstring>{L"Du plex=y es"}));
+    EXPECT_EQ(ReadLines(path("ServerInfoFile")),
+              (std::vector<std::wstring>{L"Line Break Name:ServerName"}));
+    EXPECT_EQ(ReadLines(path("ServerFeatureSupport")),
+              (std::vector<std::wstring>{L"Du plex=y es"}));
     auto help = ReadLines(path("CDIHelpStringsFile"));
     ASSERT_TRUE(help);
     ASSERT_EQ(help->size(), 4u);
     EXPECT_EQ((*help)[1], L"first second");
     EXPECT_EQ((*help)[2].size(), 8190u);
     EXPECT_EQ((*help)[3], L"last");
-    EXPECT_EQ(Split(*ReadWide(path("PresetsListFile")), L'\n'), (std::vector<std::wstring>{L"1", L"P 1"}));
+    EXPECT_EQ(Split(*ReadWide(path("PresetsListFile")), L'\n'),
+              (std::vector<std::wstring>{L"1", L"P 1"}));
     EXPECT_EQ(Split(*ReadWide(path("PresetsDataFile")), L'\n'),
               (std::vector<std::wstring>{L"P 1", L"JPKeyValues=1", L"K 1=V 1", L"ImposeKeyValues=0",
                                          L"PresetKeyValues=0"}));
     EXPECT_EQ(Split(*ReadWide(path("PpdDefaultsfile")), L'\n'),
               (std::vector<std::wstring>{L"1", L"KWA", L"x y"}));
-    EXPECT_EQ(ReadLines(path("TonerInfoFile")), (std::vector<std::wstring>{L"1", L"Black  XL ,50"}));
+    EXPECT_EQ(ReadLines(path("TonerInfoFile")),
+              (std::vector<std::wstring>{L"1", L"Black  XL ,50"}));
     auto records = Split(*ReadWide(path("TrayInfoFile")), L':');
     ASSERT_EQ(records.size(), 21u);
     EXPECT_EQ(Count(records[0]), 20);

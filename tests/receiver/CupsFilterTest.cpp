@@ -35,7 +35,8 @@ protected:
     // A command job through libcups, as the panel sends it.
     static void SendJob(platform::printing::PrintSystem& system, const std::string& title,
                         const std::string& content) {
-        std::optional<platform::printing::Printer> printer = system.FindPrinter(PrivateCupsd::kQueue);
+        std::optional<platform::printing::Printer> printer =
+            system.FindPrinter(PrivateCupsd::kQueue);
         ASSERT_TRUE(printer);
         ASSERT_EQ(system.SendCommand(*printer, title, content), 0) << title;
     }
@@ -45,8 +46,9 @@ protected:
 TEST_F(CupsFilterTest, CommandJobsReachTheFilterAndItsRepliesAppear) {
     ASSERT_TRUE(harness.StartController());
     OpenCacheToFilters(harness);
-    PrivateCupsd cupsd({Program("vexta-command", "vexta-receiver")},
-                       {{"KWO_ROOT", harness.Root()}, {"VEXTA_CONTROLLER_PORT", std::to_string(harness.Port())}});
+    PrivateCupsd cupsd(
+        {Program("vexta-command", "vexta-receiver")},
+        {{"KWO_ROOT", harness.Root()}, {"VEXTA_CONTROLLER_PORT", std::to_string(harness.Port())}});
     if (!cupsd.Running())
         GTEST_SKIP() << cupsd.Error();
 
@@ -56,7 +58,8 @@ TEST_F(CupsFilterTest, CommandJobsReachTheFilterAndItsRepliesAppear) {
     auto system = platform::printing::CreateCupsPrintSystem(cupsd.Server());
     SendJob(*system, "Command_LocaleCode", "de");
     SendJob(*system, "Command_GetServerData", ReceiverHarness::Head(id) + ":DK:KWOutProfile");
-    SendJob(*system, "Command_GetServerData", ReceiverHarness::Head(tray) + "::DELIMIT::UpdateTrayInfo");
+    SendJob(*system, "Command_GetServerData",
+            ReceiverHarness::Head(tray) + "::DELIMIT::UpdateTrayInfo");
     SendJob(*system, "Command_GetServerData", ReceiverHarness::Head(failed, "127.0.0.2"));
 
     // Each job passes through the queue in turn; the last one's file ends the wait.

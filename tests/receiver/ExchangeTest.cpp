@@ -29,7 +29,8 @@ protected:
 
 TEST_F(ExchangeTest, FullRequestWritesEveryLaunchFileInThePanelsFormat) {
     std::string id = ReceiverHarness::NewIdentifier();
-    harness.Send("Command_GetServerData", ReceiverHarness::Head(id) + ":DK:KWOutProfile:DK:KWSimulation");
+    harness.Send("Command_GetServerData",
+                 ReceiverHarness::Head(id) + ":DK:KWOutProfile:DK:KWSimulation");
     ASSERT_EQ(harness.RunReceiverOnce(), 0);
     auto path = [&](const std::string& prefix) { return harness.CachePath(prefix + id + ".txt"); };
 
@@ -98,14 +99,15 @@ TEST_F(ExchangeTest, FullRequestWritesEveryLaunchFileInThePanelsFormat) {
     auto bidi = ReadWide(path("BidiDataFile"));
     ASSERT_TRUE(bidi);
     EXPECT_EQ(bidi->rfind(L"<?xml", 0), 0u);
-    EXPECT_NE(bidi->find(L"<DynamicKeys>KWOutProfile,KWSimulation</DynamicKeys>"), std::wstring::npos);
+    EXPECT_NE(bidi->find(L"<DynamicKeys>KWOutProfile,KWSimulation</DynamicKeys>"),
+              std::wstring::npos);
     EXPECT_EQ(bidi->find(L'\0'), std::wstring::npos);
 
     // Exactly the launch files: no temporary left, no error file, the spool empty.
     std::set<std::string> expected;
-    for (const char* prefix : {"BidiDataFile", "ServerInfoFile", "ServerFeatureSupport",
-                               "CDIHelpStringsFile", "PresetsListFile", "PresetsDataFile",
-                               "PpdDefaultsfile", "TonerInfoFile", "TrayInfoFile"})
+    for (const char* prefix :
+         {"BidiDataFile", "ServerInfoFile", "ServerFeatureSupport", "CDIHelpStringsFile",
+          "PresetsListFile", "PresetsDataFile", "PpdDefaultsfile", "TonerInfoFile", "TrayInfoFile"})
         expected.insert(prefix + id + ".txt");
     EXPECT_EQ(harness.CacheFiles(), expected);
     EXPECT_TRUE(std::filesystem::is_empty(harness.Spool()));
@@ -123,23 +125,56 @@ TEST_F(ExchangeTest, RefreshAndUpdateRequestsEndWithTheirFile) {
         std::vector<std::wstring> pieces; // after splitting at new-lines
     };
     const std::vector<Case> cases = {
-        {"Command_GetServerData", "::DELIMIT::UpdateTonerInfo", "UpdatedTonerInfoFile", false,
+        {"Command_GetServerData",
+         "::DELIMIT::UpdateTonerInfo",
+         "UpdatedTonerInfoFile",
+         false,
          {L"4", L"Cyan,82", L"Magenta,64", L"Yellow,45", L"Black,9"}},
-        {"Command_GetServerData", "::DELIMIT::UpdateTrayInfo", "UpdatedTrayInfoFile", true,
+        {"Command_GetServerData",
+         "::DELIMIT::UpdateTrayInfo",
+         "UpdatedTrayInfoFile",
+         true,
          {L"3:Tray 1@Plain@A4@80@EMPTY@White@Auto@Yes@75:"
           L"Tray 2@EMPTY@EMPTY@EMPTY@EMPTY@EMPTY@EMPTY@EMPTY@0:Bypass"}},
-        {"Command_GetServerData", "::DELIMIT::UpdateDeviceLinkProfiles", "DeviceLinkProfilesListFile", true,
-         {L"2", L"Coated FOGRA39 to Uncoated=DL_Coated_Uncoated", L"sRGB to Vexta CMYK=DL_sRGB_VextaCMYK"}},
-        {"Command_GetServerData", "::DELIMIT::UpdateFFMasters", "UpdatedFFMastersListFile", true,
-         {L"<FFMasters><Master name=\"Letterhead\" pages=\"1\"/><Master name=\"Invoice\" pages=\"2\"/></FFMasters>"}},
-        {"Command_UpdateCommands", "::UpdatePreviewCount::/tmp/brochure.pdf", "PagesCount", false, {L"12"}},
-        {"Command_UpdateCommands", "::UpdatePreviewCount::/tmp/other.pdf", "PagesCount", false, {L"1"}},
-        {"Command_UpdateCommands", "::UpdateColorProfiles::Vexta Standard", "Calibration", true,
+        {"Command_GetServerData",
+         "::DELIMIT::UpdateDeviceLinkProfiles",
+         "DeviceLinkProfilesListFile",
+         true,
+         {L"2", L"Coated FOGRA39 to Uncoated=DL_Coated_Uncoated",
+          L"sRGB to Vexta CMYK=DL_sRGB_VextaCMYK"}},
+        {"Command_GetServerData",
+         "::DELIMIT::UpdateFFMasters",
+         "UpdatedFFMastersListFile",
+         true,
+         {L"<FFMasters><Master name=\"Letterhead\" pages=\"1\"/><Master name=\"Invoice\" "
+          L"pages=\"2\"/></FFMasters>"}},
+        {"Command_UpdateCommands",
+         "::UpdatePreviewCount::/tmp/brochure.pdf",
+         "PagesCount",
+         false,
+         {L"12"}},
+        {"Command_UpdateCommands",
+         "::UpdatePreviewCount::/tmp/other.pdf",
+         "PagesCount",
+         false,
+         {L"1"}},
+        {"Command_UpdateCommands",
+         "::UpdateColorProfiles::Vexta Standard",
+         "Calibration",
+         true,
          {L"Calibrated 2026-11-30 08:12", L"Target: Vexta Standard", L"Status: OK"}},
         // An unknown profile answers with a one-character first line: the panel's failure.
-        {"Command_UpdateCommands", "::UpdateColorProfiles::No Such Profile", "Calibration", true, {L"0"}},
-        {"Command_UpdateCommands", "::UpdateTintGuardOptions::", "TintGuard", true,
-         {L"<TintGuard><Option key=\"Off\"/><Option key=\"Spot\"/><Option key=\"AllColors\"/></TintGuard>"}},
+        {"Command_UpdateCommands",
+         "::UpdateColorProfiles::No Such Profile",
+         "Calibration",
+         true,
+         {L"0"}},
+        {"Command_UpdateCommands",
+         "::UpdateTintGuardOptions::",
+         "TintGuard",
+         true,
+         {L"<TintGuard><Option key=\"Off\"/><Option key=\"Spot\"/><Option "
+          L"key=\"AllColors\"/></TintGuard>"}},
     };
     std::vector<std::string> ids;
     for (const Case& c : cases) {
@@ -170,7 +205,8 @@ TEST_F(ExchangeTest, DeleteCommandsRemoveOnlyWhatTheyName) {
     std::string second = ReceiverHarness::NewIdentifier();
     harness.Send("Command_GetServerData", ReceiverHarness::Head(first));
     harness.Send("Command_GetServerData", ReceiverHarness::Head(second));
-    harness.Send("Command_UpdateCommands", ReceiverHarness::Head(second) + "::UpdatePreviewCount::/tmp/a.pdf");
+    harness.Send("Command_UpdateCommands",
+                 ReceiverHarness::Head(second) + "::UpdatePreviewCount::/tmp/a.pdf");
     ASSERT_EQ(harness.RunReceiverOnce(), 0);
     ASSERT_EQ(harness.CacheFiles().size(), 19u);
 
@@ -219,7 +255,8 @@ TEST_F(ExchangeTest, ControllerThatCannotAnswerEndsWithTheConnectionErrorFiles) 
         local.Send("Command_GetServerData", ReceiverHarness::Head(id, c.address) + c.tail);
         ASSERT_EQ(local.RunReceiverOnce(), 0);
         EXPECT_EQ(local.CacheFiles(),
-                  (std::set<std::string>{"ConnectionErrorInfoFile" + id + ".txt", "printerqueuename.txt"}));
+                  (std::set<std::string>{"ConnectionErrorInfoFile" + id + ".txt",
+                                         "printerqueuename.txt"}));
         auto queue = ReadBytes(local.CachePath("printerqueuename.txt"));
         ASSERT_TRUE(queue);
         EXPECT_EQ(*queue, "Vexta_Sample\n");

@@ -28,7 +28,8 @@ ReceiverHarness::ReceiverHarness() {
 
     auto queue = cf::Adopt(cf::MutableDictionary::Create());
     for (auto [key, value] : {std::pair<const char*, std::string>{"Name", kQueue},
-                              {"Spool", mSpool}, {"Output", mRoot + "/output"}}) {
+                              {"Spool", mSpool},
+                              {"Output", mRoot + "/output"}}) {
         auto text = cf::Adopt(cf::String::CreateWithUTF8(value));
         queue->SetValue(key, text.get());
     }

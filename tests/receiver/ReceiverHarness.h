@@ -30,7 +30,8 @@ public:
     std::unique_ptr<ChildProcess> StartReceiver(const std::vector<std::string>& env = {});
 
     // Request content: identifier, address and PPD path joined by the separator.
-    static std::string Head(const std::string& identifier, const std::string& address = "127.0.0.1");
+    static std::string Head(const std::string& identifier,
+                            const std::string& address = "127.0.0.1");
     static std::string NewIdentifier();
 
     const std::string& Root() const { return mRoot; }

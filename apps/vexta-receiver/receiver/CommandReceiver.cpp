@@ -95,7 +95,8 @@ CommandReceiver::Outcome CommandReceiver::Execute(const ReceivedCommand& command
 
 // ---- requests to the controller ----
 
-bool CommandReceiver::CheckHead(const ReceivedCommand& command, CommandHead& head, Outcome& outcome) {
+bool CommandReceiver::CheckHead(const ReceivedCommand& command, CommandHead& head,
+                                Outcome& outcome) {
     if (command.content.size() > kMaxRequestBytes) {
         outcome = Refuse(command, "the request is larger than the limit");
         return false;
@@ -205,8 +206,8 @@ CommandReceiver::Outcome CommandReceiver::RefreshRequest(const CommandHead& head
             answer.detail = "the answer has the wrong shape";
             return AnswerFailed(head, command, answer);
         }
-        return WriteReplies(command,
-                            {{refresh.kind, ReplyFiles::Name(refresh.prefix, head.Identifier()), *text}});
+        return WriteReplies(
+            command, {{refresh.kind, ReplyFiles::Name(refresh.prefix, head.Identifier()), *text}});
     }
     return Refuse(command, "unknown refresh request");
 }
@@ -230,7 +231,8 @@ CommandReceiver::Outcome CommandReceiver::UpdateCommands(const ReceivedCommand& 
             text = ReplyFormatter::PageCount(Part(answer.body, "count"));
         if (!text)
             return AnswerFailed(head, command, answer);
-        return WriteReplies(command, {{Reply::Kind::Bytes, ReplyFiles::Name(ReplyFiles::kPagesCount, id), *text}});
+        return WriteReplies(
+            command, {{Reply::Kind::Bytes, ReplyFiles::Name(ReplyFiles::kPagesCount, id), *text}});
     }
     if (marker == "::UpdateColorProfiles::") {
         ControllerAnswer answer = client.Get(proto::kCalibrationPath, {{"profile", argument}});
@@ -241,7 +243,8 @@ CommandReceiver::Outcome CommandReceiver::UpdateCommands(const ReceivedCommand& 
             text = ReplyFormatter::Lines(Part(answer.body, "lines"));
         if (!text)
             return AnswerFailed(head, command, answer);
-        return WriteReplies(command, {{Reply::Kind::Wide, ReplyFiles::Name(ReplyFiles::kCalibration, id), *text}});
+        return WriteReplies(
+            command, {{Reply::Kind::Wide, ReplyFiles::Name(ReplyFiles::kCalibration, id), *text}});
     }
     ControllerAnswer answer = client.Get(proto::kTintGuardPath);
     std::optional<std::string> text;
@@ -249,7 +252,8 @@ CommandReceiver::Outcome CommandReceiver::UpdateCommands(const ReceivedCommand& 
         text = ReplyFormatter::Text(Part(answer.body, "text"));
     if (!text)
         return AnswerFailed(head, command, answer);
-    return WriteReplies(command, {{Reply::Kind::Wide, ReplyFiles::Name(ReplyFiles::kTintGuard, id), *text}});
+    return WriteReplies(command,
+                        {{Reply::Kind::Wide, ReplyFiles::Name(ReplyFiles::kTintGuard, id), *text}});
 }
 
 CommandReceiver::Outcome CommandReceiver::AnswerFailed(const CommandHead& head,
@@ -269,7 +273,8 @@ CommandReceiver::Outcome CommandReceiver::ConnectionError(const std::string& ide
     std::string queue = ReplyFormatter::Field(command.queue);
     if (!queue.empty() && queue.size() <= kMaxQueueNameBytes)
         replies.push_back({Reply::Kind::Bytes, std::string(ReplyFiles::kQueueName), queue + "\n"});
-    replies.push_back({Reply::Kind::Bytes, ReplyFiles::Name(ReplyFiles::kConnectionError, identifier),
+    replies.push_back({Reply::Kind::Bytes,
+                       ReplyFiles::Name(ReplyFiles::kConnectionError, identifier),
                        std::string(reason) + "\n"});
     Outcome written = WriteReplies(command, replies);
     return written == Outcome::Done ? Outcome::ConnectionError : written;
@@ -279,8 +284,9 @@ CommandReceiver::Outcome CommandReceiver::WriteReplies(const ReceivedCommand& co
                                                        const std::vector<Reply>& replies) {
     for (const Reply& reply : replies) {
         std::string error;
-        bool ok = reply.kind == Reply::Kind::Wide ? mWriter.WriteWide(reply.name, reply.text, error)
-                                                  : mWriter.WriteBytes(reply.name, reply.text, error);
+        bool ok = reply.kind == Reply::Kind::Wide
+                      ? mWriter.WriteWide(reply.name, reply.text, error)
+                      : mWriter.WriteBytes(reply.name, reply.text, error);
         if (!ok) {
             mLog(LogLevel::Error, command.title + ": " + error);
             return Outcome::Failed;

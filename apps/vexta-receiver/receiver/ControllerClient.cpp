@@ -9,8 +9,9 @@ namespace vexta::receiver {
 ControllerClient::ControllerClient(std::string address, int port, int timeoutMs)
     : mAddress(std::move(address)), mPort(port), mTimeoutMs(timeoutMs) {}
 
-ControllerAnswer ControllerClient::Get(
-    std::string_view path, const std::vector<std::pair<std::string, std::string>>& query) const {
+ControllerAnswer
+ControllerClient::Get(std::string_view path,
+                      const std::vector<std::pair<std::string, std::string>>& query) const {
     httplib::Client client(mAddress, mPort);
     auto timeout = std::chrono::milliseconds(mTimeoutMs);
     client.set_connection_timeout(std::min(timeout, std::chrono::milliseconds(5000)));

@@ -24,7 +24,9 @@ std::string StringValue(const cf::Dictionary& dictionary, std::string_view key) 
 std::string ReceiverState::FileName(std::string_view queue) {
     std::string name = ".VextaReceiver-";
     for (char c : queue.substr(0, 128))
-        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ? c : '_';
+        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.'
+                    ? c
+                    : '_';
     return name + ".plist";
 }
 

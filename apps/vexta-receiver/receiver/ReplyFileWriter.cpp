@@ -97,10 +97,10 @@ bool ReplyFileWriter::WriteWide(std::string_view name, std::string_view utf8,
                                 std::string& error) const {
     std::u32string text = DecodeUTF8(utf8);
     std::wstring wide(text.begin(), text.end());
-    return WriteBytes(name,
-                      std::string_view(reinterpret_cast<const char*>(wide.data()),
-                                       wide.size() * sizeof(wchar_t)),
-                      error);
+    return WriteBytes(
+        name,
+        std::string_view(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t)),
+        error);
 }
 
 bool ReplyFileWriter::CreateExclusive(std::string_view name, std::string_view bytes,
@@ -124,8 +124,15 @@ std::u32string ReplyFileWriter::DecodeUTF8(std::string_view utf8) {
     size_t i = 0;
     while (i < utf8.size()) {
         unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-        char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        size_t length = lead < 0x80         ? 1
+                        : (lead >> 5) == 6  ? 2
+                        : (lead >> 4) == 14 ? 3
+                        : (lead >> 3) == 30 ? 4
+                                            : 0;
+        char32_t code = length == 1   ? lead
+                        : length == 2 ? (lead & 0x1F)
+                        : length == 3 ? (lead & 0x0F)
+                                      : (lead & 0x07);
         bool valid = length != 0 && i + length <= utf8.size();
         for (size_t k = 1; valid && k < length; ++k) {
             unsigned char next = static_cast<unsigned char>(utf8[i + k]);
@@ -133,7 +140,8 @@ std::u32string ReplyFileWriter::DecodeUTF8(std::string_view utf8) {
             code = (code << 6) | (next & 0x3F);
         }
         static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid && (code < kMinimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
+        if (valid &&
+            (code < kMinimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
             valid = false;
         if (!valid) {
             out.push_back(U'\uFFFD');

@@ -30,7 +30,8 @@ public:
 
 private:
     // A new temporary file beside the final one, holding `bytes`; its path or empty.
-    std::string WriteTemporary(std::string_view name, std::string_view bytes, std::string& error) const;
+    std::string WriteTemporary(std::string_view name, std::string_view bytes,
+                               std::string& error) const;
 
     std::string mFolder; // ends with "/"
 };

@@ -17,7 +17,8 @@ bool IsReplyFileName(std::string_view name) {
         return false;
     name.remove_suffix(4);
     for (std::string_view prefix : kRequestPrefixes)
-        if (name.starts_with(prefix) && CommandHead::IsRequestIdentifier(name.substr(prefix.size())))
+        if (name.starts_with(prefix) &&
+            CommandHead::IsRequestIdentifier(name.substr(prefix.size())))
             return true;
     return false;
 }

@@ -27,9 +27,9 @@ inline constexpr std::string_view kPagesCount = "PagesCount";
 inline constexpr std::string_view kConnectionError = "ConnectionErrorInfoFile";
 
 inline constexpr std::array<std::string_view, 17> kRequestPrefixes = {
-    kBidiData,        kServerInfo,        kFeatureSupport,   kHelpStrings,  kPresetsList,
-    kPresetsData,     kPpdDefaults,       kTonerInfo,        kUpdatedTonerInfo, kTrayInfo,
-    kUpdatedTrayInfo, kDeviceLinkProfiles, kFreeFormMasters, kCalibration,  kTintGuard,
+    kBidiData,        kServerInfo,         kFeatureSupport,  kHelpStrings,      kPresetsList,
+    kPresetsData,     kPpdDefaults,        kTonerInfo,       kUpdatedTonerInfo, kTrayInfo,
+    kUpdatedTrayInfo, kDeviceLinkProfiles, kFreeFormMasters, kCalibration,      kTintGuard,
     kPagesCount,      kConnectionError};
 
 inline constexpr std::string_view kQueueName = "printerqueuename.txt";

@@ -37,7 +37,8 @@ std::vector<std::string> KeyValueLines(const Json& pairs, size_t limit) {
     std::vector<std::string> lines;
     for (const Json& pair : pairs)
         lines.push_back(ReplyFormatter::Cut(ReplyFormatter::Field(pair[0].get<std::string>(), "=") +
-                                                "=" + ReplyFormatter::Field(pair[1].get<std::string>()),
+                                                "=" +
+                                                ReplyFormatter::Field(pair[1].get<std::string>()),
                                             limit));
     return lines;
 }
@@ -75,7 +76,8 @@ std::optional<std::string> ReplyFormatter::ServerInfo(const Json& items) {
         if (!value.is_string())
             return std::nullopt;
         // The panel takes the text before the first ":" as the value.
-        text += LineOf(Field(value.get<std::string>(), ":") + ":" + Field(key, ":"), kInfoLineLimit);
+        text +=
+            LineOf(Field(value.get<std::string>(), ":") + ":" + Field(key, ":"), kInfoLineLimit);
     }
     return text;
 }
@@ -107,8 +109,8 @@ std::optional<std::string> ReplyFormatter::Toners(const Json& toners) {
             !toner.contains("level") || !toner["level"].is_number_integer())
             return std::nullopt;
         std::string level = std::to_string(toner["level"].get<long long>());
-        std::string name = Cut(Field(toner["name"].get<std::string>(), ","),
-                               kInfoLineLimit - 2 - level.size());
+        std::string name =
+            Cut(Field(toner["name"].get<std::string>(), ","), kInfoLineLimit - 2 - level.size());
         text += name + "," + level + "\n";
     }
     return text;

@@ -17,18 +17,18 @@ public:
     using Json = nlohmann::json;
 
     // Line files (UTF-8, each line ended by "\n").
-    static std::optional<std::string> ServerInfo(const Json& items);    // "value:Key"
-    static std::optional<std::string> Features(const Json& pairs);      // "name=value"
-    static std::optional<std::string> HelpStrings(const Json& texts);   // count, texts
-    static std::optional<std::string> Toners(const Json& toners);       // count, "name,level"
+    static std::optional<std::string> ServerInfo(const Json& items);  // "value:Key"
+    static std::optional<std::string> Features(const Json& pairs);    // "name=value"
+    static std::optional<std::string> HelpStrings(const Json& texts); // count, texts
+    static std::optional<std::string> Toners(const Json& toners);     // count, "name,level"
 
     // Wide files (UTF-8 here; widened by the writer).
     static std::optional<std::string> PresetNames(const Json& presets);
     static std::optional<std::string> PresetData(const Json& presets);
-    static std::optional<std::string> PpdDefaults(const Json& pairs);   // count, key, value
-    static std::optional<std::string> Trays(const Json& trays);         // "N:f1@f2...:..."
+    static std::optional<std::string> PpdDefaults(const Json& pairs); // count, key, value
+    static std::optional<std::string> Trays(const Json& trays);       // "N:f1@f2...:..."
     static std::optional<std::string> DeviceLinkProfiles(const Json& pairs);
-    static std::optional<std::string> Lines(const Json& texts);         // joined by "\n"
+    static std::optional<std::string> Lines(const Json& texts); // joined by "\n"
     static std::optional<std::string> Text(const Json& text);
 
     // Bytes file: the decimal count and a new-line.
