@@ -26,6 +26,9 @@ int RunPpdValueCommands(std::span<char* const> args);
 int PrintPpdOptions(std::string const& path);
 // "demo": the main job on the embedded sample.
 int RunDemo(std::span<char* const> args);
+// "bidi request|wait" (BidiCommands.cpp): exit 0 done, 1 connection error,
+// 3 time-out.
+int RunBidi(std::span<char* const> args);
 
 // Shared by the verbs: prints every line the PPD line stream yields for the
 // file as "<flag>\t<line>" (flag 1 when the line ended with a line break).

@@ -17,6 +17,7 @@ struct Verb {
 constexpr Verb kVerbs[] = {
     {"demo", RunDemo},
     {"ppd", RunPpdValueCommands},
+    {"bidi", RunBidi},
 };
 
 constexpr char kUsage[] =
@@ -44,6 +45,15 @@ constexpr char kUsage[] =
     "  vexta ppd dump --store STORE --ppd FILE\n"
     "                           the document rebuilt from the store (FILE stands in\n"
     "                           when the store's file is gone), as JSON\n"
+    "  vexta bidi request QUEUE ADDRESS [--cups]\n"
+    "                           a full two-way request for the controller at ADDRESS\n"
+    "                           through the queue (local print system, or CUPS):\n"
+    "                           waits for the reply, prints the server information\n"
+    "                           and the reply files; exit 1 on a connection error,\n"
+    "                           3 on a time-out\n"
+    "  vexta bidi wait ID FILE  waits for a reply file (a name in the cache folder or\n"
+    "                           a path) of request ID by the 300 ms / 35 s rule;\n"
+    "                           exit 1 on a connection error, 3 on a time-out\n"
     "  vexta help               this text\n"
     "\n"
     "Exit status: 0 done, 2 usage error or a file that cannot be read.\n";
