@@ -1,0 +1,149 @@
+#include "receiver/ReplyFileWriter.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vexta::receiver {
+
+namespace {
+
+static_assert(sizeof(wchar_t) == 4, "wide reply files hold 32-bit characters");
+
+constexpr mode_t kReplyMode = 0644;
+
+std::string ErrorText(std::string_view what, std::string_view name) {
+    return std::string(what) + " " + std::string(name) + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+ReplyFileWriter::ReplyFileWriter(std::string folder) : mFolder(std::move(folder)) {
+    if (mFolder.empty() || mFolder.back() != '/')
+        mFolder += '/';
+}
+
+bool ReplyFileWriter::EnsureFolder(std::string& error) const {
+    for (size_t slash = mFolder.find('/', 1); slash != std::string::npos;
+         slash = mFolder.find('/', slash + 1)) {
+        std::string part = mFolder.substr(0, slash);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            error = ErrorText("cannot create", part);
+            return false;
+        }
+    }
+    struct stat status {};
+    if (stat(mFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        error = "the cache folder " + mFolder + " is not a folder";
+        return false;
+    }
+    return true;
+}
+
+std::string ReplyFileWriter::WriteTemporary(std::string_view name, std::string_view bytes,
+                                            std::string& error) const {
+    std::string temp = mFolder + "." + std::string(name) + ".XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = ErrorText("cannot create a temporary file for", name);
+        return {};
+    }
+    bool ok = fchmod(fd, kReplyMode) == 0 && WriteAll(fd, bytes);
+    if (!ok)
+        error = ErrorText("cannot write", name);
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = ErrorText("cannot write", name);
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        return {};
+    }
+    return temp;
+}
+
+bool ReplyFileWriter::WriteBytes(std::string_view name, std::string_view bytes,
+                                 std::string& error) const {
+    std::string temp = WriteTemporary(name, bytes, error);
+    if (temp.empty())
+        return false;
+    std::string final = mFolder + std::string(name);
+    // rename replaces whatever has the name, a link included, and never follows it.
+    if (rename(temp.c_str(), final.c_str()) != 0) {
+        error = ErrorText("cannot rename into", name);
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ReplyFileWriter::WriteWide(std::string_view name, std::string_view utf8,
+                                std::string& error) const {
+    std::u32string text = DecodeUTF8(utf8);
+    std::wstring wide(text.begin(), text.end());
+    return WriteBytes(name,
+                      std::string_view(reinterpret_cast<const char*>(wide.data()),
+                                       wide.size() * sizeof(wchar_t)),
+                      error);
+}
+
+bool ReplyFileWriter::CreateExclusive(std::string_view name, std::string_view bytes,
+                                      std::string& error) const {
+    std::string temp = WriteTemporary(name, bytes, error);
+    if (temp.empty())
+        return false;
+    std::string final = mFolder + std::string(name);
+    // link fails when the name exists in any form, a dangling link included.
+    bool ok = link(temp.c_str(), final.c_str()) == 0;
+    if (!ok)
+        error = errno == EEXIST ? "the file " + std::string(name) + " exists already"
+                                : ErrorText("cannot create", name);
+    unlink(temp.c_str());
+    return ok;
+}
+
+std::u32string ReplyFileWriter::DecodeUTF8(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        bool valid = length != 0 && i + length <= utf8.size();
+        for (size_t k = 1; valid && k < length; ++k) {
+            unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && (code < kMinimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
+            valid = false;
+        if (!valid) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        out.push_back(code);
+        i += length;
+    }
+    return out;
+}
+
+} // namespace vexta::receiver
