@@ -104,10 +104,17 @@ JP_EXPORT int SDMAllocMemory(void*, void** pointer, size_t size) {
 }
 
 JP_EXPORT int JP1_1EndSession(void* handle) {
-    return Sessions().erase(handle) ? 0 : kRefused;
+    JPSession* session = Find(handle);
+    if (!session)
+        return kRefused;
+    session->Transcript().Record("EndSession", 0, "");
+    Sessions().erase(handle);
+    return 0;
 }
 
 JP_EXPORT int JP1_1DllEnd() {
+    for (auto& [handle, session] : Sessions())
+        session->Transcript().Record("DllEnd", 0, "");
     Sessions().clear();
     return 0;
 }

@@ -167,5 +167,33 @@ TEST_F(EndToEnd, TheModuleCallsEveryTwoWayCallbackAndItsChangesReachTheBlock) {
     EXPECT_TRUE(gotServerPresetFromJP);
 }
 
+TEST_F(EndToEnd, WithTwoWayOffTheModuleGetsTheLocalXMLAndNothingIsSent) {
+    FillGoldenBlock(*block);
+    std::string script = harness.Root() + "/script.txt";
+    std::ofstream(script) << "call feature-value Duplex\n"
+                             "call calibration Vexta Standard\n"
+                             "call calibration-ex\n"
+                             "call tintguard\n"
+                             "call preview-count /tmp/brochure.pdf\n"
+                             "call driver-version 0\n"
+                             "set KWDuplex=DuplexTumble\n";
+    setenv("VEXTA_JP_SCRIPT", script.c_str(), 1);
+
+    ASSERT_EQ(mainJP(), 0);
+    EXPECT_EQ(SharedListFieldText(block->result), "0");
+    auto records = ReadTranscript(transcript);
+    EXPECT_EQ(Payload(records, "server-data"), GoldenLocalXML());
+    EXPECT_EQ(Payload(records, "calibration"), "\n");
+    EXPECT_EQ(Payload(records, "tintguard"), "");
+    EXPECT_EQ(Payload(records, "preview-count"), "-1");
+    EXPECT_EQ(Payload(records, "driver-version", 2), "0=4.4");
+    EXPECT_TRUE(Named(records, "toner").empty()); // not in the local table
+    EXPECT_TRUE(Named(records, "server-info").empty());
+    // Nothing went to the queue: the receiver wrote nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(harness.CacheFiles().empty());
+    EXPECT_EQ(SharedListFieldText(block->values[0]), "DuplexTumble");
+}
+
 } // namespace
 } // namespace jobprops_test

@@ -195,8 +195,11 @@ TEST_F(Launches, RepeatedLaunchesEndTheirSessionsAndTheModuleUnloads) {
         ASSERT_EQ(mainJP(), 0);
         EXPECT_EQ(Result(), "0");
     }
+    // Each launch ends the session of the one before it.
     EXPECT_EQ(Named(Transcript(), "BeginSession").size(), 10u);
+    EXPECT_EQ(Named(Transcript(), "EndSession").size(), 9u);
     EXPECT_TRUE(UnloadJPModule());
+    EXPECT_EQ(Named(Transcript(), "EndSession").size(), 10u);
     EXPECT_FALSE(mJPLoaded);
     EXPECT_EQ(mFuncList, nullptr);
 }
