@@ -10,14 +10,15 @@
 namespace {
 
 // The server-information items and features the window shows.
-constexpr int kServerInfoItems[] = {JPServerName,   JPServerVersion, JPDiskAvailable,
-                                    JPDiskTotal,    JPMemAvailable,  JPProductFamily,
-                                    JPServerOS,     JPPCLSupport,    JPPSSupport,
-                                    JPTintGuard,    JPMemSize};
+constexpr int kServerInfoItems[] = {JPServerName,   JPServerVersion, JPDiskAvailable, JPDiskTotal,
+                                    JPMemAvailable, JPProductFamily, JPServerOS,      JPPCLSupport,
+                                    JPPSSupport,    JPTintGuard,     JPMemSize};
 constexpr const char* kFeatures[] = {"Duplex",  "Stapling",  "Booklet",
                                      "Mailbox", "TintGuard", "PresetsVersion"};
 
-std::string Text(const wchar_t* text) { return text ? UTF8FromWide(text) : std::string(); }
+std::string Text(const wchar_t* text) {
+    return text ? UTF8FromWide(text) : std::string();
+}
 
 std::string ListText(const SDMKeyValueList* list) {
     std::string text;
@@ -40,7 +41,9 @@ JPSession::JPSession(JPFuncList* callbacks, JPScript script)
 
 JPSession::~JPSession() = default;
 
-bool JPSession::TwoWay() const { return Slot<void*>(kSlotGetServerInfo) != nullptr; }
+bool JPSession::TwoWay() const {
+    return Slot<void*>(kSlotGetServerInfo) != nullptr;
+}
 
 template <typename T> void JPSession::Release(T*& pointer) {
     if (!pointer)
@@ -283,7 +286,8 @@ int JPSession::PPDDefaults() {
     // A list of the job's keys in the module's own memory; the callback
     // replaces the values it has defaults for.
     SDMKeyValueList list{mSettings.size(), nullptr};
-    list.pairs = static_cast<SDMKeyValue*>(ModuleAllocate(sizeof(SDMKeyValue) * (mSettings.size() + 1)));
+    list.pairs =
+        static_cast<SDMKeyValue*>(ModuleAllocate(sizeof(SDMKeyValue) * (mSettings.size() + 1)));
     std::vector<wchar_t*> before(mSettings.size(), nullptr);
     auto copy = [](const std::wstring& text) {
         auto* out = static_cast<wchar_t*>(ModuleAllocate((text.size() + 1) * sizeof(wchar_t)));

@@ -32,9 +32,8 @@ JP_EXPORT int JP1_1BeginSession(JPFuncList* callbacks, void** handle) {
     for (size_t i = 1; i < kJPFuncListSlots; ++i)
         if (callbacks->slots[i])
             slots += (slots.empty() ? "" : ",") + std::to_string(i);
-    session->Transcript().Record("BeginSession", 0,
-                                 "interface=" + std::to_string(kJPInterfaceNumber) +
-                                     " slots=" + slots);
+    session->Transcript().Record(
+        "BeginSession", 0, "interface=" + std::to_string(kJPInterfaceNumber) + " slots=" + slots);
     *handle = session.get();
     Sessions().emplace(*handle, std::move(session));
     return 0;
@@ -120,5 +119,9 @@ JP_EXPORT int JP1_1DllEnd() {
 }
 
 // This module keeps no server-data handle of its own.
-JP_EXPORT int SDMTerminate(void*) { return 0; }
-JP_EXPORT int SDMDllEnd() { return 0; }
+JP_EXPORT int SDMTerminate(void*) {
+    return 0;
+}
+JP_EXPORT int SDMDllEnd() {
+    return 0;
+}

@@ -30,7 +30,9 @@ void FreeWholeList(SDMKeyValueList* list) {
 
 } // namespace
 
-void* ModuleAllocate(size_t size) { return std::calloc(1, size ? size : 1); }
+void* ModuleAllocate(size_t size) {
+    return std::calloc(1, size ? size : 1);
+}
 
 void ModuleRelease(void* pointer) {
     if (!pointer)

@@ -12,7 +12,8 @@ namespace {
 KeyValue Assignment(const std::string& argument) {
     size_t equals = argument.find('=');
     return {WideFromUTF8(argument.substr(0, equals)),
-            equals == std::string::npos ? std::wstring() : WideFromUTF8(argument.substr(equals + 1))};
+            equals == std::string::npos ? std::wstring()
+                                        : WideFromUTF8(argument.substr(equals + 1))};
 }
 
 void Assign(std::vector<KeyValue>& entries, KeyValue entry) {
@@ -58,4 +59,6 @@ public:
 
 } // namespace
 
-std::unique_ptr<JPWindow> CreateJPWindow() { return std::make_unique<ScriptedJPWindow>(); }
+std::unique_ptr<JPWindow> CreateJPWindow() {
+    return std::make_unique<ScriptedJPWindow>();
+}

@@ -22,16 +22,18 @@ void Record(const std::string& line) {
     }
 }
 
-std::string Text(const char* text) { return text ? text : "(null)"; }
+std::string Text(const char* text) {
+    return text ? text : "(null)";
+}
 
 } // namespace
 
 // Fails (no session) when VEXTA_RC2_REFUSE is set.
 RC_EXPORT int RCOpenSession(const char* address, const char* user, const char* password,
                             const char* language, void** session, int flags) {
-    Record("RCOpenSession\t" + Text(address) + "\t" + Text(user) + "\tpassword-bytes=" +
-           std::to_string(password ? std::strlen(password) : 0) + "\t" + Text(language) + "\t" +
-           std::to_string(flags));
+    Record("RCOpenSession\t" + Text(address) + "\t" + Text(user) +
+           "\tpassword-bytes=" + std::to_string(password ? std::strlen(password) : 0) + "\t" +
+           Text(language) + "\t" + std::to_string(flags));
     if (!session)
         return -1;
     if (std::getenv("VEXTA_RC2_REFUSE")) {

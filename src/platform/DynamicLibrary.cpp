@@ -6,7 +6,9 @@
 
 namespace platform {
 
-DynamicLibrary::~DynamicLibrary() { Close(); }
+DynamicLibrary::~DynamicLibrary() {
+    Close();
+}
 
 DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept
     : mHandle(std::exchange(other.mHandle, nullptr)), mError(std::move(other.mError)) {}

@@ -18,9 +18,13 @@ BiDiErrorDialog* sErrorDialog = nullptr;
 
 } // namespace
 
-void SetServerDataCallbackClock(WaitClock* clock) { sClock = clock ? clock : &sSystemClock; }
+void SetServerDataCallbackClock(WaitClock* clock) {
+    sClock = clock ? clock : &sSystemClock;
+}
 
-void SetServerDataCallbackErrorDialog(BiDiErrorDialog* dialog) { sErrorDialog = dialog; }
+void SetServerDataCallbackErrorDialog(BiDiErrorDialog* dialog) {
+    sErrorDialog = dialog;
+}
 
 namespace callback_support {
 

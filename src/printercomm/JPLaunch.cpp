@@ -71,9 +71,13 @@ void SetJPLaunchStrings(BundleStringSource* strings) {
     sStrings = strings ? strings : &sDefaultStrings;
 }
 
-void SetJPLaunchClock(WaitClock* clock) { sClock = clock ? clock : &sSystemClock; }
+void SetJPLaunchClock(WaitClock* clock) {
+    sClock = clock ? clock : &sSystemClock;
+}
 
-void SetJPModulePath(std::string path) { sModulePath = std::move(path); }
+void SetJPModulePath(std::string path) {
+    sModulePath = std::move(path);
+}
 
 void SetJPProcessLocale() {
     if (!std::setlocale(LC_ALL, "en_US.UTF-8"))
@@ -136,6 +140,9 @@ int mainJP() {
         return 1;
     }
     getCurrentLocaleCode();
+    // The toner and tray answers start again from this launch's files (the
+    // full request clears the same state; a launch without one must too).
+    ResetServerDataPollingState();
     mPrevIPAddress = std::string(SharedListFieldText(sharedList->printerAddress));
     mPrevBidiEnabledState = SharedListFieldText(sharedList->twoWayFlag) == "1";
     LoadJPModule();

@@ -22,10 +22,17 @@ std::string AttributeText(std::string_view text) {
     escaped.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -38,9 +45,8 @@ std::vector<long> InstalledOptionIndexes(std::string_view list) {
     size_t start = 0;
     while (start < list.size()) {
         size_t comma = list.find(',', start);
-        std::string_view piece = list.substr(start, comma == std::string_view::npos
-                                                        ? std::string_view::npos
-                                                        : comma - start);
+        std::string_view piece = list.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         if (!piece.empty())
             indexes.push_back(std::atol(std::string(piece).c_str()));
         if (comma == std::string_view::npos)
@@ -56,11 +62,11 @@ std::string LocalServerDataXML(const SharedMemoryList& block, std::string_view l
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF8\"?>\n<SMDData>\n";
     xml += " <Configuration locale=\"" + AttributeText(locale) +
            "\" encoding=\"UTF8\" ppdLocation0=\"" +
-           AttributeText(SharedListFieldText(block.ppdPath)) +
-           "\" ControlScope=\"Driver\"  /> \n";
+           AttributeText(SharedListFieldText(block.ppdPath)) + "\" ControlScope=\"Driver\"  /> \n";
     xml += " <Device deviceName=\"\" deviceID=\"0\"> \n";
     xml += "  <InstallableOptions>";
-    static constexpr std::string_view kClosing = "\n  </InstallableOptions>\n </Device> \n</SMDData>";
+    static constexpr std::string_view kClosing =
+        "\n  </InstallableOptions>\n </Device> \n</SMDData>";
     const size_t limit = kLocalXMLBufferBytes - 1;
     for (long index : InstalledOptionIndexes(SharedListFieldText(block.installedOptionList))) {
         if (index < 0 || static_cast<size_t>(index) >= kSharedListMaxEntries)
@@ -99,20 +105,42 @@ int sdmFuncPtrFreeNonBidi(void*, void** pointer) {
     return kSDMSuccess;
 }
 
-int pGetCalibration(void*, const wchar_t*, wchar_t**, wchar_t**) { return kSDMSuccess; }
-int pGetCalibrationEx(void*, void*, void*, void*) { return kSDMSuccess; }
-int pGetNonVextaCalibrationInfo(void*, void*, void*, void*) { return kSDMSuccess; }
-int pUpdateOutsidePPDOptions(void*, void*, void*, void*) { return kSDMSuccess; }
-int pGetFontList(void*, void*, void*, void*) { return kSDMSuccess; }
-int pGetFonts(void*, void*, void*, void*) { return kSDMSuccess; }
-int pGetServerFeatureValue(void*, const wchar_t*, wchar_t**) { return kSDMSuccess; }
-int pGetPreviewPageThumbnailPNG(void*, void*, void*, void*) { return kSDMSuccess; }
-int pGetPreviewPagesCount(void*, const wchar_t*, int64_t*) { return kSDMSuccess; }
-int pPerformJobAction(void*, void*, void*, void*) { return kSDMSuccess; }
+int pGetCalibration(void*, const wchar_t*, wchar_t**, wchar_t**) {
+    return kSDMSuccess;
+}
+int pGetCalibrationEx(void*, void*, void*, void*) {
+    return kSDMSuccess;
+}
+int pGetNonVextaCalibrationInfo(void*, void*, void*, void*) {
+    return kSDMSuccess;
+}
+int pUpdateOutsidePPDOptions(void*, void*, void*, void*) {
+    return kSDMSuccess;
+}
+int pGetFontList(void*, void*, void*, void*) {
+    return kSDMSuccess;
+}
+int pGetFonts(void*, void*, void*, void*) {
+    return kSDMSuccess;
+}
+int pGetServerFeatureValue(void*, const wchar_t*, wchar_t**) {
+    return kSDMSuccess;
+}
+int pGetPreviewPageThumbnailPNG(void*, void*, void*, void*) {
+    return kSDMSuccess;
+}
+int pGetPreviewPagesCount(void*, const wchar_t*, int64_t*) {
+    return kSDMSuccess;
+}
+int pPerformJobAction(void*, void*, void*, void*) {
+    return kSDMSuccess;
+}
 
 int pUpdateTintGuardOptions(void*, int, wchar_t**) {
     platform::Log("pUpdateTintGuardOptions hit");
     return kSDMSuccess;
 }
 
-int pGetDeviceLinkProfile(void*, void*, void*, void*) { return kSDMFailure; }
+int pGetDeviceLinkProfile(void*, void*, void*, void*) {
+    return kSDMFailure;
+}

@@ -15,7 +15,9 @@ using namespace callback_support;
 
 namespace {
 
-std::string LaunchFile(ReplyFile kind) { return ReplyFilePath(kind, randomStringForBIDIFile); }
+std::string LaunchFile(ReplyFile kind) {
+    return ReplyFilePath(kind, randomStringForBIDIFile);
+}
 
 // Waits for a launch reply file; false on time-out, connection error or when
 // there is no printer to ask.

@@ -46,8 +46,8 @@ std::optional<std::string> RefreshedFile(PollingState& state) {
     std::optional<SessionExchange> session = CurrentExchange();
     if (!session)
         return std::nullopt;
-    SentRequest request = session->exchange.SendRefresh(session->printer, BlockAddress(),
-                                                        BlockPPDPath(), state.kind);
+    SentRequest request =
+        session->exchange.SendRefresh(session->printer, BlockAddress(), BlockPPDPath(), state.kind);
     if (state.doNotPoll)
         return std::nullopt;
     std::string path = ReplyFilePath(state.updatedFile, request.identifier);
@@ -85,15 +85,21 @@ int NextEntries(PollingState& state, Reader read, std::vector<Entry>& entries) {
 }
 
 PollingState TonerState() {
-    return {FromUpdateButtonForToner, do_not_poll_for_Toner_Info_File,
-            sdmFuncPtrGetTonerInfo_call_back_count_toner, RefreshKind::TonerInfo,
-            ReplyFile::TonerInfo, ReplyFile::UpdatedTonerInfo};
+    return {FromUpdateButtonForToner,
+            do_not_poll_for_Toner_Info_File,
+            sdmFuncPtrGetTonerInfo_call_back_count_toner,
+            RefreshKind::TonerInfo,
+            ReplyFile::TonerInfo,
+            ReplyFile::UpdatedTonerInfo};
 }
 
 PollingState TrayState() {
-    return {FromUpdateButtonForTray, do_not_poll_for_Tray_Info_File,
-            sdmFuncPtrGetTrayInfo_call_back_count_tray, RefreshKind::TrayInfo,
-            ReplyFile::TrayInfo, ReplyFile::UpdatedTrayInfo};
+    return {FromUpdateButtonForTray,
+            do_not_poll_for_Tray_Info_File,
+            sdmFuncPtrGetTrayInfo_call_back_count_tray,
+            RefreshKind::TrayInfo,
+            ReplyFile::TrayInfo,
+            ReplyFile::UpdatedTrayInfo};
 }
 
 void FreeTonerArray(SDMTonerInfoArray& array) {
@@ -253,7 +259,9 @@ int sdmFuncPtrGetCalibration(void* context, const wchar_t* profile, wchar_t** fi
     return kSDMSuccess;
 }
 
-int sdmFuncPtrGetCalibrationEx(void*, void*, void*, void*) { return kSDMSuccess; }
+int sdmFuncPtrGetCalibrationEx(void*, void*, void*, void*) {
+    return kSDMSuccess;
+}
 
 int sdmUpdateTintGuardOptions(void* context, int, wchar_t** out) {
     if (!out)
@@ -287,7 +295,7 @@ int sdmGetPreviewPagesCount(void*, const wchar_t* argument, int64_t* count) {
     *count = *pages;
     // The receiver knows the file by the name the panel gives it.
     session->exchange.deleteFileCommandToQDX(
-        session->printer, std::string(kCacheFolder) +
-                              ReplyFileName(ReplyFile::PagesCount, randomStringForBIDIFile));
+        session->printer,
+        std::string(kCacheFolder) + ReplyFileName(ReplyFile::PagesCount, randomStringForBIDIFile));
     return kSDMSuccess;
 }

@@ -44,7 +44,9 @@ protected:
         ResetServerDataPollingState();
     }
 
-    std::string Launch(ReplyFile kind) const { return ReplyFilePath(kind, randomStringForBIDIFile); }
+    std::string Launch(ReplyFile kind) const {
+        return ReplyFilePath(kind, randomStringForBIDIFile);
+    }
 
     // The identifier a command's content begins with.
     static std::string IdentifierOf(const exchange_test::SentCommand& command) {

@@ -35,8 +35,8 @@ protected:
 
         block.reset(NewSharedMemoryList());
         sSharedList = block.get();
-        const char* entries[][2] = {{"KWDuplex", "None"}, {"KWColorMode", "CMYK"},
-                                    {"KWStaple", "Off"},  {"PageSize", "A4"}};
+        const char* entries[][2] = {
+            {"KWDuplex", "None"}, {"KWColorMode", "CMYK"}, {"KWStaple", "Off"}, {"PageSize", "A4"}};
         for (size_t i = 0; i < std::size(entries); ++i) {
             SetSharedListFieldText(block->keys[i], entries[i][0]);
             SetSharedListFieldText(block->values[i], entries[i][1]);
@@ -143,13 +143,13 @@ TEST_F(EndToEnd, TheModuleCallsEveryTwoWayCallbackAndItsChangesReachTheBlock) {
         EXPECT_EQ(toner.payload, "Cyan,82,100\nMagenta,64,100\nYellow,45,100\nBlack,9,100");
     EXPECT_EQ(CacheFilesStartingWith("UpdatedTonerInfoFile"), 1u);
     EXPECT_EQ(CacheFilesStartingWith("UpdatedTrayInfoFile"), 1u);
-    EXPECT_EQ(Payload(records, "tray", 2),
-              "Tray 1|Plain|A4|80||White|Auto|Yes|75|100\n"
-              "Tray 2|EMPTY|||||EMPTY|EMPTY|0|100\n"
-              "Bypass|N/A|N/A|N/A|N/A|N/A|N/A|N/A|0|100");
+    EXPECT_EQ(Payload(records, "tray", 2), "Tray 1|Plain|A4|80||White|Auto|Yes|75|100\n"
+                                           "Tray 2|EMPTY|||||EMPTY|EMPTY|0|100\n"
+                                           "Bypass|N/A|N/A|N/A|N/A|N/A|N/A|N/A|0|100");
 
     EXPECT_NE(Payload(records, "device-links").find("DL_sRGB_VextaCMYK"), std::string::npos);
-    EXPECT_NE(Payload(records, "ff-masters").find("<Master name=\"Letterhead\""), std::string::npos);
+    EXPECT_NE(Payload(records, "ff-masters").find("<Master name=\"Letterhead\""),
+              std::string::npos);
     EXPECT_EQ(Payload(records, "calibration"), "Calibrated 2026-11-30 08:12\nStatus: OK");
     EXPECT_NE(Payload(records, "tintguard").find("<Option key=\"Spot\"/>"), std::string::npos);
     EXPECT_EQ(Payload(records, "preview-count"), "12");

@@ -58,13 +58,15 @@ TEST(JPFuncListTable, HoldsEachSetSlotForSlot) {
         for (const Row& row : rows)
             expected[row.slot] = twoWay ? row.twoWay : row.local;
         for (size_t slot = 0; slot < kJPFuncListSlots; ++slot)
-            EXPECT_EQ(table.slots[slot], expected[slot]) << (twoWay ? "two-way " : "local ") << slot;
+            EXPECT_EQ(table.slots[slot], expected[slot])
+                << (twoWay ? "two-way " : "local ") << slot;
     }
 }
 
 TEST(JPModulePath, ThreeFoldersAboveThePlugInsLibraryOrTheOverride) {
-    EXPECT_EQ(JPModule::PathBeside("/Library/Printers/Vexta/VextaFeaturesPDE.plugin/Contents/MacOS"),
-              "/Library/Printers/Vexta/VextaFeaturesPDE.plugin/Contents/MacOS/../../../libkwojp2.dylib");
+    EXPECT_EQ(
+        JPModule::PathBeside("/Library/Printers/Vexta/VextaFeaturesPDE.plugin/Contents/MacOS"),
+        "/Library/Printers/Vexta/VextaFeaturesPDE.plugin/Contents/MacOS/../../../libkwojp2.dylib");
     unsetenv("VEXTA_JP_MODULE");
     std::string beside = JPModule::DefaultPath();
     EXPECT_TRUE(beside.ends_with("/../../../libkwojp2.dylib")) << beside;
@@ -100,11 +102,11 @@ TEST_F(Launches, TwoWayOffGivesTheModuleTheLocalXMLAndTakesItsChangesBack) {
     EXPECT_EQ(Named(records, "preview-count")[0].payload, "-1"); // the stub leaves it alone
     EXPECT_TRUE(system.sent.empty());
 
-    EXPECT_EQ(BlockEntries(*block),
-              (std::vector<std::string>{"KWDuplex=DuplexTumble", "KWColorMode=CMYK",
-                                        "KWFinisher=Booklet", "PageSize=A4", "KWMailbox=Off",
-                                        "KWMailboxName=", "KWTrays=3", "InputSlot=AutoSelect",
-                                        "KWNewKey=Yes"}));
+    EXPECT_EQ(
+        BlockEntries(*block),
+        (std::vector<std::string>{"KWDuplex=DuplexTumble", "KWColorMode=CMYK", "KWFinisher=Booklet",
+                                  "PageSize=A4", "KWMailbox=Off", "KWMailboxName=", "KWTrays=3",
+                                  "InputSlot=AutoSelect", "KWNewKey=Yes"}));
     EXPECT_TRUE(gotSharedListFromJP);
 }
 
@@ -113,7 +115,8 @@ TEST_F(Launches, TheWindowsResultIsStoredAtMostTwo) {
         int module;
         const char* stored;
         bool taken;
-    } rows[] = {{0, "0", true}, {1, "1", false}, {2, "2", false}, {5, "2", false}, {-3, "2", false}};
+    } rows[] = {
+        {0, "0", true}, {1, "1", false}, {2, "2", false}, {5, "2", false}, {-3, "2", false}};
     for (const Row& row : rows) {
         FillGoldenBlock(*block);
         Script("result " + std::to_string(row.module) + "\nset KWDuplex=Changed\n");
@@ -213,8 +216,9 @@ TEST(RC2ClientDouble, RecordsItsCallsWithoutThePassword) {
                              platform::DynamicLibrary::Binding::Now,
                              platform::DynamicLibrary::Scope::Global))
         << library.LastError();
-    auto open = library.Get<int (*)(const char*, const char*, const char*, const char*, void**, int)>(
-        "RCOpenSession");
+    auto open =
+        library.Get<int (*)(const char*, const char*, const char*, const char*, void**, int)>(
+            "RCOpenSession");
     auto create = library.Get<int (*)(void*, const char*, const char*, const char*, char*)>(
         "RCCreateNewJobEx");
     auto close = library.Get<void (*)(void*)>("RCCloseSession");

@@ -10,7 +10,8 @@ namespace jobprops_test {
 
 // The golden file's text.
 std::string GoldenLocalXML() {
-    std::ifstream file(std::string(VEXTA_SOURCE_DIR) + "/tests/jobprops/golden/local-server-data.xml",
+    std::ifstream file(std::string(VEXTA_SOURCE_DIR) +
+                           "/tests/jobprops/golden/local-server-data.xml",
                        std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
@@ -19,11 +20,10 @@ std::string GoldenLocalXML() {
 
 // The block the golden file was made from: installed options at entries 3 and 7.
 void FillGoldenBlock(SharedMemoryList& block) {
-    const char* entries[][2] = {{"KWDuplex", "None"},       {"KWStaple", "Off"},
-                                {"KWColorMode", "CMYK"},     {"KWFinisher", "Booklet"},
-                                {"PageSize", "A4"},          {"KWMailbox", "Off"},
-                                {"KWMailboxName", ""},       {"KWTrays", "3"},
-                                {"InputSlot", "AutoSelect"}};
+    const char* entries[][2] = {
+        {"KWDuplex", "None"},      {"KWStaple", "Off"}, {"KWColorMode", "CMYK"},
+        {"KWFinisher", "Booklet"}, {"PageSize", "A4"},  {"KWMailbox", "Off"},
+        {"KWMailboxName", ""},     {"KWTrays", "3"},    {"InputSlot", "AutoSelect"}};
     for (size_t i = 0; i < std::size(entries); ++i) {
         SetSharedListFieldText(block.keys[i], entries[i][0]);
         SetSharedListFieldText(block.values[i], entries[i][1]);
@@ -73,8 +73,8 @@ TEST_F(LocalSet, TheXMLStaysWithinItsBufferAndWellFormed) {
     // Quotes, "<" and "&" in a value do not break the attribute.
     SetSharedListFieldText(block->values[3], "A \"B\" <C> & D");
     SetSharedListFieldText(block->installedOptionList, "3,");
-    EXPECT_NE(LocalServerDataXML(*block, "en").find(
-                  "key=\"KWFinisher\" value=\"A &quot;B&quot; &lt;C> &amp; D\"/>"),
+    EXPECT_NE(LocalServerDataXML(*block, "en")
+                  .find("key=\"KWFinisher\" value=\"A &quot;B&quot; &lt;C> &amp; D\"/>"),
               std::string::npos);
 }
 
@@ -90,9 +90,9 @@ TEST_F(LocalSet, StubsAnswerWithoutOutput) {
     EXPECT_EQ(count, 9);
     EXPECT_TRUE(log.Contains("pUpdateTintGuardOptions hit"));
     using Stub = int (*)(void*, void*, void*, void*);
-    for (Stub stub : {pGetCalibrationEx, pGetNonVextaCalibrationInfo, pUpdateOutsidePPDOptions,
-                      pGetFontList, pGetFonts, pGetPreviewPageThumbnailPNG, pPerformJobAction,
-                      sdmFuncPtrGetCalibrationEx})
+    for (Stub stub :
+         {pGetCalibrationEx, pGetNonVextaCalibrationInfo, pUpdateOutsidePPDOptions, pGetFontList,
+          pGetFonts, pGetPreviewPageThumbnailPNG, pPerformJobAction, sdmFuncPtrGetCalibrationEx})
         EXPECT_EQ(stub(nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(pGetDeviceLinkProfile(nullptr, nullptr, nullptr, nullptr), kSDMFailure);
     EXPECT_TRUE(system.sent.empty());

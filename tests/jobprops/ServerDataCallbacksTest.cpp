@@ -36,9 +36,9 @@ TEST_F(Callbacks, ServerInfoTakesTheTextBeforeTheFirstColonOfTheKeysLine) {
         int result;
         std::wstring value;
     } rows[] = {
-        {0, 1, L"Model X5"}, {1, 1, L"1"}, {16, 1, L"512 MB"},
-        {5, 0, L"<null>"},   // key missing from the file
-        {2, 0, L"<null>"},   // an item without a key
+        {0, 1, L"Model X5"}, {1, 1, L"1"},
+        {16, 1, L"512 MB"},  {5, 0, L"<null>"}, // key missing from the file
+        {2, 0, L"<null>"},                      // an item without a key
         {17, 0, L"<null>"},
     };
     for (const Row& row : rows) {
@@ -49,17 +49,27 @@ TEST_F(Callbacks, ServerInfoTakesTheTextBeforeTheFirstColonOfTheKeysLine) {
     EXPECT_EQ(clock.Sleeps(), 4); // one poll for each item that has a key
 }
 
+struct CountingDialog : BiDiErrorDialog {
+    void showBiDiError() override { ++shown; }
+    int shown = 0;
+};
+
 TEST_F(Callbacks, WaitsThatFailEndInFailure) {
-    // No reply at all: the wait runs out (35 s of fake time).
+    CountingDialog dialog;
+    SetServerDataCallbackErrorDialog(&dialog);
+    // No reply at all: the wait runs out (35 s of fake time) and the dialog shows once.
     wchar_t* text = nullptr;
     EXPECT_EQ(sdmFuncPtrGetServerData(nullptr, &text), kSDMFailure);
     EXPECT_EQ(text, nullptr);
     EXPECT_EQ(clock.Sleeps(), 117);
+    EXPECT_EQ(dialog.shown, 1);
     // A connection error ends the wait at once, even with the reply present.
     WriteBytes(Launch(ReplyFile::ServerInfo), "Model X5:ServerName\n");
     WriteBytes(Launch(ReplyFile::ConnectionErrorInfo), "");
     EXPECT_EQ(sdmFuncPtrGetServerInfo(nullptr, 0, &text), 0);
     EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(dialog.shown, 1);
+    SetServerDataCallbackErrorDialog(nullptr);
 }
 
 TEST_F(Callbacks, ServerDataIsTheWholeWideText) {
@@ -166,8 +176,7 @@ TEST_F(Callbacks, PPDDefaultsReplaceTheValuesOfMatchingKeys) {
     EXPECT_EQ(sdmGetPPDDefaults(nullptr, 0, &list), 0); // no file: unchanged
     EXPECT_EQ(pairs[0].value, value1);
 
-    WriteWide(Launch(ReplyFile::PpdDefaults),
-              L"2\nKWDuplex\nNone\nKWMailboxName\nEMPTYSTRING\n");
+    WriteWide(Launch(ReplyFile::PpdDefaults), L"2\nKWDuplex\nNone\nKWMailboxName\nEMPTYSTRING\n");
     ASSERT_EQ(sdmGetPPDDefaults(nullptr, 0, &list), 0);
     EXPECT_STREQ(pairs[0].value, L"None");
     EXPECT_STREQ(pairs[1].value, L"");
@@ -205,8 +214,9 @@ TEST_F(Callbacks, TheThirdTonerRequestAsksTheControllerAgain) {
     const auto& sent = system.sent[0];
     EXPECT_EQ(sent.title, "Command_GetServerData");
     EXPECT_NE(IdentifierOf(sent), randomStringForBIDIFile);
-    EXPECT_EQ(sent.content, IdentifierOf(sent) +
-                                "::DELIMIT::10.0.0.7::DELIMIT::/tmp/Vexta.ppd::DELIMIT::UpdateTonerInfo");
+    EXPECT_EQ(sent.content,
+              IdentifierOf(sent) +
+                  "::DELIMIT::10.0.0.7::DELIMIT::/tmp/Vexta.ppd::DELIMIT::UpdateTonerInfo");
     EXPECT_EQ(request().first, 0); // every later request refreshes too
     EXPECT_EQ(system.sent.size(), 2u);
 }
@@ -224,14 +234,13 @@ TEST_F(Callbacks, AMissingLaunchFileStopsTheRefreshesUntilTheNextLaunch) {
 }
 
 TEST_F(Callbacks, TrayRecordsBecomeEightFieldsLevelAndMaximum) {
-    WriteWide(Launch(ReplyFile::TrayInfo),
-              L"2:Tray 1@EMPTY@EMPTY@A4@80@x@y@z@75:Bypass:");
+    WriteWide(Launch(ReplyFile::TrayInfo), L"2:Tray 1@EMPTY@EMPTY@A4@80@x@y@z@75:Bypass:");
     SDMTrayInfoArray trays{};
     ASSERT_EQ(sdmFuncPtrGetTrayInfo(nullptr, 0, &trays), 0);
     ASSERT_EQ(trays.count, 2);
-    const wchar_t* expected[2][8] = {{L"Tray 1", L"EMPTY", L"", L"A4", L"80", L"x", L"y", L"z"},
-                                     {L"Bypass", L"N/A", L"N/A", L"N/A", L"N/A", L"N/A", L"N/A",
-                                      L"N/A"}};
+    const wchar_t* expected[2][8] = {
+        {L"Tray 1", L"EMPTY", L"", L"A4", L"80", L"x", L"y", L"z"},
+        {L"Bypass", L"N/A", L"N/A", L"N/A", L"N/A", L"N/A", L"N/A", L"N/A"}};
     for (int t = 0; t < 2; ++t)
         for (int f = 0; f < 8; ++f)
             EXPECT_STREQ(trays.entries[t].fields[f], expected[t][f]) << t << "/" << f;
@@ -329,9 +338,10 @@ TEST_F(Callbacks, PreviewCountAsksWithTheLaunchIdentifierAndDeletesItsReply) {
     EXPECT_EQ(count, 12);
     ASSERT_EQ(system.sent.size(), 2u);
     EXPECT_EQ(system.sent[0].title, "Command_UpdateCommands");
-    EXPECT_EQ(system.sent[0].content,
-              randomStringForBIDIFile +
-                  "::DELIMIT::10.0.0.7::DELIMIT::/tmp/Vexta.ppd::UpdatePreviewCount::/tmp/brochure.pdf");
+    EXPECT_EQ(
+        system.sent[0].content,
+        randomStringForBIDIFile +
+            "::DELIMIT::10.0.0.7::DELIMIT::/tmp/Vexta.ppd::UpdatePreviewCount::/tmp/brochure.pdf");
     EXPECT_EQ(system.sent[1].title, "Command_DeleteUpdateFiles");
     EXPECT_EQ(system.sent[1].content,
               "/Library/Caches/KWO/PagesCount" + randomStringForBIDIFile + ".txt");
