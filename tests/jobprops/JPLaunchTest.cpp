@@ -153,12 +153,20 @@ TEST_F(Launches, WithoutABlockNothingRuns) {
 }
 
 TEST_F(Launches, AModuleThatCannotBeLoadedLeavesMinusOne) {
-    FillGoldenBlock(*block);
-    ASSERT_TRUE(UnloadJPModule());
-    SetJPModulePath(root.path + "/missing/libkwojp2.dylib");
-    ASSERT_EQ(mainJP(), 0);
-    EXPECT_EQ(Result(), "-1");
-    EXPECT_FALSE(mJPLoaded);
+    // A missing file, and a library without the module's calls.
+    const std::string paths[] = {root.path + "/missing/libkwojp2.dylib",
+                                 std::string(VEXTA_BINARY_DIR) +
+                                     "/apps/rc2client/librc2client.dylib"};
+    for (const std::string& path : paths) {
+        FillGoldenBlock(*block);
+        ASSERT_TRUE(UnloadJPModule());
+        SetJPModulePath(path);
+        platform::LogCapture log;
+        ASSERT_EQ(mainJP(), 0);
+        EXPECT_EQ(Result(), "-1") << path;
+        EXPECT_FALSE(mJPLoaded) << path;
+        EXPECT_TRUE(log.Contains("Could not load the job properties module")) << path;
+    }
     SetJPModulePath(ModuleBuildPath());
     ASSERT_TRUE(UnloadJPModule());
 }
