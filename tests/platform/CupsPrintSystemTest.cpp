@@ -99,6 +99,7 @@ TEST_F(CupsPrintSystemTest, SubmittedJobCarriesPPDAndJobDataOptionsToTheFilter) 
     settings.SetString("*KWDuplex", "DuplexTumble");
     settings.SetString("KWO.PSData.com.vexta.features", "/tmp/Vexta.temp AB.plist");
     settings.SetString("PCFILENAME", "VEXTA.PPD");
+    settings.SetString("*KWJobNote", "");
     int job = system->SubmitJob(printer, document, "Report", settings);
     ASSERT_GT(job, 0);
     std::string output = JobOutput(++sJobs);
@@ -109,6 +110,7 @@ TEST_F(CupsPrintSystemTest, SubmittedJobCarriesPPDAndJobDataOptionsToTheFilter) 
     EXPECT_NE(firstLine.find(" KWO.PSData.com.vexta.features=/tmp/Vexta.temp\\ AB.plist "),
               std::string::npos)
         << firstLine;
+    EXPECT_NE(firstLine.find(" KWJobNote= "), std::string::npos) << firstLine;
     EXPECT_EQ(firstLine.find("PCFILENAME"), std::string::npos) << firstLine;
     EXPECT_NE(output.find("(VextaJob) show"), std::string::npos);
 }
