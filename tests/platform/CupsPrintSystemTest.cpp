@@ -34,8 +34,12 @@ protected:
         for (auto& path : filters)
             std::filesystem::permissions(path, std::filesystem::perms(0755));
         sCupsd = std::make_unique<PrivateCupsd>(filters);
+        // Before this process's first libcups call: the client reads it once.
+        if (sCupsd->Running())
+            setenv("CUPS_SERVER", sCupsd->Server().c_str(), 1);
     }
     static void TearDownTestSuite() {
+        unsetenv("CUPS_SERVER");
         sCupsd.reset();
         sFilters.reset();
     }
@@ -77,6 +81,11 @@ TEST_F(CupsPrintSystemTest, QueueAndItsAttributes) {
     EXPECT_EQ(system->FindPrinter(PrivateCupsd::kQueue)->ppdPath, path);
     system.reset();
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(CupsPrintSystemTest, DefaultServerIsTheClientsOwn) {
+    auto byDefault = CreateCupsPrintSystem(); // CUPS_SERVER=127.0.0.1:PORT
+    EXPECT_EQ(byDefault->QueueNames(), std::vector<std::string>{PrivateCupsd::kQueue});
 }
 
 TEST_F(CupsPrintSystemTest, CommandJobReachesTheCommandFilter) {
