@@ -20,9 +20,10 @@ namespace {
 
 // Each stand-in writes one line "title|options" before its input. (Not
 // "cat /dev/stdin": the filter's user may not reopen the scheduler's pipe.)
-constexpr const char* kReportingFilter = "#!/bin/sh\n"
-                                         "printf '%s|%s\\n' \"$3\" \"$5\"\n"
-                                         "if [ $# -ge 6 ]; then exec cat \"$6\"; else exec cat; fi\n";
+constexpr const char* kReportingFilter =
+    "#!/bin/sh\n"
+    "printf '%s|%s\\n' \"$3\" \"$5\"\n"
+    "if [ $# -ge 6 ]; then exec cat \"$6\"; else exec cat; fi\n";
 
 class CupsPrintSystemTest : public ::testing::Test {
 protected:
@@ -54,7 +55,8 @@ protected:
         return files.size() >= n ? ReadText(files[n - 1]) : "<no output>";
     }
     int Shell(const std::string& tool, const std::string& arguments) {
-        return std::system((tool + " -h " + sCupsd->Server() + " " + arguments + " >/dev/null 2>&1").c_str());
+        return std::system(
+            (tool + " -h " + sCupsd->Server() + " " + arguments + " >/dev/null 2>&1").c_str());
     }
 
     static inline std::unique_ptr<TempFolder> sFilters;
