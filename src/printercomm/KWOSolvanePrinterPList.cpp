@@ -185,8 +185,8 @@ bool KWOSolvanePrinterPList::InsertBlob(std::string_view key, int id,
     size_t old = FindBlob(marker, id);
     if (old != cf::Array::npos) {
         size_t end = RunEnd(marker);
-        size_t remove = 1 + std::min(HeaderCount(mArray->GetValueAtIndexAs<cf::String>(old)),
-                                     end - old - 1);
+        size_t remove =
+            1 + std::min(HeaderCount(mArray->GetValueAtIndexAs<cf::String>(old)), end - old - 1);
         for (size_t i = 0; i < remove; ++i)
             mArray->RemoveValueAtIndex(old);
     }
@@ -215,7 +215,8 @@ bool KWOSolvanePrinterPList::AddDataBlob(std::string_view key, int id,
     return InsertBlob(key, id, list);
 }
 
-bool KWOSolvanePrinterPList::GetDataBlob(std::string_view key, int id, cf::MutableArray& out) const {
+bool KWOSolvanePrinterPList::GetDataBlob(std::string_view key, int id,
+                                         cf::MutableArray& out) const {
     bool found = false;
     long index = Exists(key, found);
     if (!found)
@@ -227,8 +228,8 @@ bool KWOSolvanePrinterPList::GetDataBlob(std::string_view key, int id, cf::Mutab
     if (header == cf::Array::npos)
         return false;
     size_t end = RunEnd(marker);
-    size_t count = std::min(HeaderCount(mArray->GetValueAtIndexAs<cf::String>(header)),
-                            end - header - 1);
+    size_t count =
+        std::min(HeaderCount(mArray->GetValueAtIndexAs<cf::String>(header)), end - header - 1);
     for (size_t i = 1; i <= count; ++i)
         out.Append(mArray->GetValueAtIndex(header + i));
     return true;

@@ -18,7 +18,8 @@
 
 class KWOSolvanePrinterPList : public PropertyListFile {
 public:
-    static constexpr const char* kPreferencesPath = "/Library/Preferences/KWO.SolvanePrinterV2.plist";
+    static constexpr const char* kPreferencesPath =
+        "/Library/Preferences/KWO.SolvanePrinterV2.plist";
     static constexpr const char* kEndText = "----- Data End -----";
     static constexpr const char* kMarker = "2";
     // Blob texts arrive in slots of this many bytes.

@@ -12,7 +12,8 @@ bool HasScheme(const platform::printing::PrintSession* session, std::string_view
 
 } // namespace
 
-cf::Ref<const cf::String> CopyPrinterConnectionType(const platform::printing::PrintSession* session) {
+cf::Ref<const cf::String>
+CopyPrinterConnectionType(const platform::printing::PrintSession* session) {
     if (!session || !session->CurrentPrinter())
         return {};
     auto url = cf::Adopt(cf::URL::CreateWithString(session->CurrentPrinter()->deviceURI));

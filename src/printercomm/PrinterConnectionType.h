@@ -6,7 +6,8 @@
 
 // The scheme of the session's current printer's device URI, exactly as
 // written; null without a session, a printer or a readable URI.
-cf::Ref<const cf::String> CopyPrinterConnectionType(const platform::printing::PrintSession* session);
+cf::Ref<const cf::String>
+CopyPrinterConnectionType(const platform::printing::PrintSession* session);
 
 // Exact, case-sensitive comparisons of that scheme.
 bool isUSBPrinterConnection(const platform::printing::PrintSession* session);       // "usb"

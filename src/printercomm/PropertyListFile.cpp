@@ -64,8 +64,8 @@ PropertyListFile::PropertyListFile(std::string_view path, bool writable,
     : mWritable(writable) {
     std::string cacheCopy = platform::ResolvePath(kCacheCopyPath);
     mCacheCopyExists = access(cacheCopy.c_str(), F_OK) == 0;
-    std::string file = platform::SystemMinorVersion() < 7 ? HomeFolder() + std::string(path)
-                                                          : cacheCopy;
+    std::string file =
+        platform::SystemMinorVersion() < 7 ? HomeFolder() + std::string(path) : cacheCopy;
     mURL.reset(cf::URL::CreateWithFileSystemPath(file));
     Read(mutability);
     platform::Log(mLoaded ? "PropertyListFile Exists" : "PropertyListFile doesnt Exists");
@@ -89,8 +89,8 @@ void PropertyListFile::Read(PropertyListMutability mutability) {
     if (mutability == PropertyListMutability::Immutable)
         mPropertyList = list;
     else
-        mPropertyList = MutableCopy(list.get(),
-                                    mutability == PropertyListMutability::MutableContainersAndLeaves);
+        mPropertyList = MutableCopy(
+            list.get(), mutability == PropertyListMutability::MutableContainersAndLeaves);
     mLoaded = true;
 }
 

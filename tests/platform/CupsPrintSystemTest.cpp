@@ -20,9 +20,10 @@ namespace {
 
 // Each stand-in writes one line "title|options" before its input. (Not
 // "cat /dev/stdin": the filter's user may not reopen the scheduler's pipe.)
-constexpr const char* kReportingFilter = "#!/bin/sh\n"
-                                         "printf '%s|%s\\n' \"$3\" \"$5\"\n"
-                                         "if [ $# -ge 6 ]; then exec cat \"$6\"; else exec cat; fi\n";
+constexpr const char* kReportingFilter =
+    "#!/bin/sh\n"
+    "printf '%s|%s\\n' \"$3\" \"$5\"\n"
+    "if [ $# -ge 6 ]; then exec cat \"$6\"; else exec cat; fi\n";
 
 class CupsPrintSystemTest : public ::testing::Test {
 protected:
@@ -34,8 +35,12 @@ protected:
         for (auto& path : filters)
             std::filesystem::permissions(path, std::filesystem::perms(0755));
         sCupsd = std::make_unique<PrivateCupsd>(filters);
+        // Before this process's first libcups call: the client reads it once.
+        if (sCupsd->Running())
+            setenv("CUPS_SERVER", sCupsd->Server().c_str(), 1);
     }
     static void TearDownTestSuite() {
+        unsetenv("CUPS_SERVER");
         sCupsd.reset();
         sFilters.reset();
     }
@@ -50,7 +55,8 @@ protected:
         return files.size() >= n ? ReadText(files[n - 1]) : "<no output>";
     }
     int Shell(const std::string& tool, const std::string& arguments) {
-        return std::system((tool + " -h " + sCupsd->Server() + " " + arguments + " >/dev/null 2>&1").c_str());
+        return std::system(
+            (tool + " -h " + sCupsd->Server() + " " + arguments + " >/dev/null 2>&1").c_str());
     }
 
     static inline std::unique_ptr<TempFolder> sFilters;
@@ -79,6 +85,11 @@ TEST_F(CupsPrintSystemTest, QueueAndItsAttributes) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(CupsPrintSystemTest, DefaultServerIsTheClientsOwn) {
+    auto byDefault = CreateCupsPrintSystem(); // CUPS_SERVER=127.0.0.1:PORT
+    EXPECT_EQ(byDefault->QueueNames(), std::vector<std::string>{PrivateCupsd::kQueue});
+}
+
 TEST_F(CupsPrintSystemTest, CommandJobReachesTheCommandFilter) {
     auto printer = *system->FindPrinter(PrivateCupsd::kQueue);
     ASSERT_EQ(system->SendCommand(printer, "Command_GetServerData", "id\n10.0.0.5\r\n<plist/>"), 0);
@@ -99,6 +110,7 @@ TEST_F(CupsPrintSystemTest, SubmittedJobCarriesPPDAndJobDataOptionsToTheFilter) 
     settings.SetString("*KWDuplex", "DuplexTumble");
     settings.SetString("KWO.PSData.com.vexta.features", "/tmp/Vexta.temp AB.plist");
     settings.SetString("PCFILENAME", "VEXTA.PPD");
+    settings.SetString("*KWJobNote", "");
     int job = system->SubmitJob(printer, document, "Report", settings);
     ASSERT_GT(job, 0);
     std::string output = JobOutput(++sJobs);
@@ -109,6 +121,7 @@ TEST_F(CupsPrintSystemTest, SubmittedJobCarriesPPDAndJobDataOptionsToTheFilter) 
     EXPECT_NE(firstLine.find(" KWO.PSData.com.vexta.features=/tmp/Vexta.temp\\ AB.plist "),
               std::string::npos)
         << firstLine;
+    EXPECT_NE(firstLine.find(" KWJobNote= "), std::string::npos) << firstLine;
     EXPECT_EQ(firstLine.find("PCFILENAME"), std::string::npos) << firstLine;
     EXPECT_NE(output.find("(VextaJob) show"), std::string::npos);
 }

@@ -61,11 +61,13 @@ TEST_F(LocalPrintSystemTest, EmbeddedDefaultQueueWhenNoPrintersFile) {
 
     auto local = dynamic_cast<LocalPrintSystem*>(system.get());
     ASSERT_NE(local, nullptr);
-    EXPECT_EQ(local->FindQueue("Vexta_Sample")->spool, root / "var/spool/vexta/Vexta_Sample/commands");
+    EXPECT_EQ(local->FindQueue("Vexta_Sample")->spool,
+              root / "var/spool/vexta/Vexta_Sample/commands");
 }
 
 TEST_F(LocalPrintSystemTest, PrintersFileDescribesTheQueues) {
-    std::string file = root.Write("etc/vexta/printers.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+    std::string file =
+        root.Write("etc/vexta/printers.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0"><dict><key>Printers</key><array>
   <dict><key>Name</key><string>Busy</string><key>DeviceURI</key><string>mdns://x._ipp._tcp.local.</string>
@@ -148,7 +150,8 @@ TEST_F(LocalPrintSystemTest, SubmittedJobsLandWithTheirOptions) {
     ASSERT_NE(dictionary, nullptr);
     EXPECT_EQ(dictionary->Count(), 2u);
     EXPECT_EQ(Field(output + "/1.options.plist", "KWDuplex"), "None");
-    EXPECT_EQ(Field(output + "/1.options.plist", "KWO.PSData.com.vexta.features"), "/tmp/Vexta.temp1");
+    EXPECT_EQ(Field(output + "/1.options.plist", "KWO.PSData.com.vexta.features"),
+              "/tmp/Vexta.temp1");
 
     EXPECT_EQ(system->SubmitJob(printer, root / "missing.ps", "Doc", settings), -ENOENT);
     EXPECT_EQ(FilesIn(output).size(), 4u);

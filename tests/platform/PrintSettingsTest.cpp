@@ -1,8 +1,8 @@
 // Print settings, the page format's paper-info ticket, and the job options made
 // from the settings.
+#include "platform/printing/PrintSettings.h"
 #include "platform/printing/JobOptions.h"
 #include "platform/printing/PageFormat.h"
-#include "platform/printing/PrintSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -76,13 +76,15 @@ TEST(PageFormat, PaperTicketLayoutAndRoundTrip) {
     format.StorePaperTicket(settings);
 
     // The panel reads the ticket's entries directly, under these keys.
-    const cf::Dictionary* ticket = settings.GetDictionary("com.apple.print.subTicket.paper_info_ticket");
+    const cf::Dictionary* ticket =
+        settings.GetDictionary("com.apple.print.subTicket.paper_info_ticket");
     ASSERT_NE(ticket, nullptr);
     EXPECT_EQ(ticket->GetValueAs<cf::String>("com.apple.print.PaperInfo.ppd.PMPaperName")->ToUTF8(),
               "Custom.200x300");
     EXPECT_EQ(ticket->GetValueAs<cf::String>("com.apple.print.PaperInfo.PMPaperName")->ToUTF8(),
               "My paper");
-    EXPECT_TRUE(ticket->GetValueAs<cf::Boolean>("com.apple.print.PaperInfo.PMCustomPaper")->Value());
+    EXPECT_TRUE(
+        ticket->GetValueAs<cf::Boolean>("com.apple.print.PaperInfo.PMCustomPaper")->Value());
     auto* rect = ticket->GetValueAs<cf::Array>("com.apple.print.PaperInfo.PMUnadjustedPaperRect");
     ASSERT_NE(rect, nullptr);
     ASSERT_EQ(rect->Count(), 4u);
@@ -110,7 +112,8 @@ TEST(PageFormat, DamagedTicketsLeaveThePaperAlone) {
     };
     auto three = cf::Adopt(cf::Array::Create({cf::True(), cf::True(), cf::True()}));
     auto one = cf::Adopt(cf::Number::Create(1));
-    auto notNumbers = cf::Adopt(cf::Array::Create({one.get(), one.get(), one.get(), Str("x").get()}));
+    auto notNumbers =
+        cf::Adopt(cf::Array::Create({one.get(), one.get(), one.get(), Str("x").get()}));
 
     PrintSettings noTicket;
     noTicket.SetString(kPaperInfoTicketKey, "not a dictionary");

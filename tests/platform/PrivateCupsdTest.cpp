@@ -46,7 +46,8 @@ TEST(PrivateCupsd, PrintsThroughTheSampleQueueAndStops) {
         std::ofstream(content) << "en";
         std::string lp = "lp -h " + cupsd.Server() + " -d " + PrivateCupsd::kQueue;
         ASSERT_EQ(Shell(lp + " -t Smoke " + ps + " >/dev/null"), 0);
-        ASSERT_EQ(Shell(lp + " -t Command_LocaleCode -o document-format=application/vnd.cups-command " +
+        ASSERT_EQ(Shell(lp +
+                        " -t Command_LocaleCode -o document-format=application/vnd.cups-command " +
                         content + " >/dev/null"),
                   0);
 

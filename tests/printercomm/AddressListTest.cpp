@@ -90,23 +90,53 @@ TEST_F(AddressList, FindingAndAddingRecords) {
         Elements after;
     };
     const Case cases[] = {
-        {"new printer is appended", {"A", "1.1.1.1", true, "2", kEnd}, "B", "2.2.2.2", false,
+        {"new printer is appended",
+         {"A", "1.1.1.1", true, "2", kEnd},
+         "B",
+         "2.2.2.2",
+         false,
          {"A", "1.1.1.1", true, "2", kEnd, "B", "2.2.2.2", false, "2", kEnd}},
-        {"keys differing in case are one printer", {"Vexta_C9000", "1.1.1.1", false, "2", kEnd},
-         "VEXTA_c9000", "3.3.3.3", true, {"Vexta_C9000", "3.3.3.3", true, "2", kEnd}},
+        {"keys differing in case are one printer",
+         {"Vexta_C9000", "1.1.1.1", false, "2", kEnd},
+         "VEXTA_c9000",
+         "3.3.3.3",
+         true,
+         {"Vexta_C9000", "3.3.3.3", true, "2", kEnd}},
         {"an address equal to the key is not the key",
-         {"A", "B", true, "2", kEnd, "B", "1.1.1.1", false, "2", kEnd}, "B", "9.9.9.9", true,
+         {"A", "B", true, "2", kEnd, "B", "1.1.1.1", false, "2", kEnd},
+         "B",
+         "9.9.9.9",
+         true,
          {"A", "B", true, "2", kEnd, "B", "9.9.9.9", true, "2", kEnd}},
-        {"marker 0 is upgraded", {"A", "1.1.1.1", false, "0", "old", "B", "x", true, "2", kEnd},
-         "A", "4.4.4.4", true, {"A", "4.4.4.4", true, "2", kEnd, "B", "x", true, "2", kEnd}},
+        {"marker 0 is upgraded",
+         {"A", "1.1.1.1", false, "0", "old", "B", "x", true, "2", kEnd},
+         "A",
+         "4.4.4.4",
+         true,
+         {"A", "4.4.4.4", true, "2", kEnd, "B", "x", true, "2", kEnd}},
         {"marker 1 with count 3 loses the count and the three elements",
          {"A", "1.1.1.1", false, "1", "3", "o1", "o2", "o3", "old end", "B", "x", true, "2", kEnd},
-         "a", "5.5.5.5", false, {"A", "5.5.5.5", false, "2", kEnd, "B", "x", true, "2", kEnd}},
-        {"marker 1 counting past the end stops at the end", {"A", "1", false, "1", "99", "o1"},
-         "A", "6", true, {"A", "6", true, "2", kEnd}},
-        {"marker 2 keeps its blobs", {"A", "1", false, "2", "1:1", "Draft", kEnd}, "A", "7", true,
+         "a",
+         "5.5.5.5",
+         false,
+         {"A", "5.5.5.5", false, "2", kEnd, "B", "x", true, "2", kEnd}},
+        {"marker 1 counting past the end stops at the end",
+         {"A", "1", false, "1", "99", "o1"},
+         "A",
+         "6",
+         true,
+         {"A", "6", true, "2", kEnd}},
+        {"marker 2 keeps its blobs",
+         {"A", "1", false, "2", "1:1", "Draft", kEnd},
+         "A",
+         "7",
+         true,
          {"A", "7", true, "2", "1:1", "Draft", kEnd}},
-        {"a record cut short is completed", {"A", "1", false}, "A", "8", false,
+        {"a record cut short is completed",
+         {"A", "1", false},
+         "A",
+         "8",
+         false,
          {"A", "8", false, "2", kEnd}},
     };
     for (const auto& c : cases) {
@@ -159,8 +189,9 @@ TEST_F(AddressList, DataBlobs) {
 
     // Only one header of blob 1, newest first after the marker; the next record intact.
     EXPECT_EQ(Show(ToElements(list.GetArray())),
-              Show({"Old", "1", false, "1", "0", "end", "P", "1.1.1.1", true, "2", "1:2", "Secret",
-                    "Copy", "2:1", "alpha", kEnd, "Next", "2.2.2.2", false, "2", kEnd}));
+              Show({"Old",     "1",  false,  "1",       "0",      "end",  "P",
+                    "1.1.1.1", true, "2",    "1:2",     "Secret", "Copy", "2:1",
+                    "alpha",   kEnd, "Next", "2.2.2.2", false,    "2",    kEnd}));
     auto texts = cf::Adopt(cf::MutableArray::Create());
     EXPECT_TRUE(list.GetDataBlob("P", 1, *texts));
     EXPECT_TRUE(list.GetDataBlob("P", 2, *texts));
@@ -253,7 +284,8 @@ TEST_F(AddressList, SaveSendsTheListToTheQueueFromSevenOn) {
     EXPECT_EQ(fields->GetValueAs<cf::String>("title")->ToUTF8(), "Command_KWOPrefs");
     auto sent = cf::ReadPropertyList(fields->GetValueAs<cf::String>("content")->ToUTF8());
     ASSERT_TRUE(sent);
-    EXPECT_EQ(Show(ToElements(*cf::As<cf::Array>(sent.get()))), Show({"P", "1.2.3.4", false, "2", kEnd}));
+    EXPECT_EQ(Show(ToElements(*cf::As<cf::Array>(sent.get()))),
+              Show({"P", "1.2.3.4", false, "2", kEnd}));
 }
 
 TEST_F(AddressList, SaveRefusedWhenTheCacheCopyExistsButWasNotRead) {

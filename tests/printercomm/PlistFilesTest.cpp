@@ -19,15 +19,17 @@ using testsupport::TempFolder;
 namespace {
 
 std::string Plist(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body +
+           "</plist>\n";
 }
 
 TEST(PrinterListFile, ValidOnlyWithPCFileName) {
     TempFolder bundle;
     auto contents = cf::Adopt(cf::URL::CreateWithFileSystemPath(bundle.Path(), true));
 
-    bundle.Write("PrinterList.plist",
-                 Plist("<dict><key>PCFILENAME</key><array><string>VEXTA.PPD</string></array></dict>"));
+    bundle.Write(
+        "PrinterList.plist",
+        Plist("<dict><key>PCFILENAME</key><array><string>VEXTA.PPD</string></array></dict>"));
     PrinterListFile list(*contents);
     EXPECT_TRUE(list.IsInitialised());
     EXPECT_TRUE(list.IsLoaded());
@@ -55,14 +57,16 @@ protected:
     ScopedEnv kwoRoot{"KWO_ROOT", root.Path()};
     ScopedEnv keys{"KWO_KEY_FILE", root / "no-keys.conf"};
 
-    void WritePresets(const std::string& lastUsed, const char* key = "QualityRigOnly_KEY_71530264") {
+    void WritePresets(const std::string& lastUsed,
+                      const char* key = "QualityRigOnly_KEY_71530264") {
         std::string body = "<dict><key>KWOKey</key><string>" + std::string(key) + "</string>";
         if (lastUsed != "<none>")
             body += "<key>LastUsedPreset</key><string>" + lastUsed + "</string>";
         for (const char* name : {"Preset 01", "Preset 02", "Preset 10", "Preset 11"})
             body += std::string("<key>") + name +
                     "</key><dict><key>com.apple.print.preset.settings</key><dict>"
-                    "<key>*KWDuplex</key><string>" + name + "</string></dict></dict>";
+                    "<key>*KWDuplex</key><string>" +
+                    name + "</string></dict></dict>";
         root.Write("PresetsFile.xml", Plist(body + "</dict>"));
     }
     std::string StoredLastUsed() {

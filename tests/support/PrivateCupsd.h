@@ -82,8 +82,7 @@ public:
 
     // The finished job files ("job-<id>.prn"), sorted by job id, once at least
     // `count` are there or the time is up.
-    std::vector<std::string> WaitForOutput(size_t count,
-                                           std::chrono::milliseconds timeout) const {
+    std::vector<std::string> WaitForOutput(size_t count, std::chrono::milliseconds timeout) const {
         auto end = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             auto files = OutputFiles();

@@ -116,9 +116,10 @@ public:
                 title.data(), documentPath.c_str());
             return -1;
         }
-        std::string document((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        return PrintJob(printer.queueName, title, CUPS_FORMAT_AUTO, JobOptionsFromSettings(settings),
-                        document);
+        std::string document((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+        return PrintJob(printer.queueName, title, CUPS_FORMAT_AUTO,
+                        JobOptionsFromSettings(settings), document);
     }
 
 private:
@@ -180,7 +181,8 @@ private:
         PPDCopy& copy = mPPDs[queue];
         char buffer[1024] = {};
         copy.path.copy(buffer, sizeof buffer - 1);
-        http_status_t status = cupsGetPPD3(http, queue.c_str(), &copy.modified, buffer, sizeof buffer);
+        http_status_t status =
+            cupsGetPPD3(http, queue.c_str(), &copy.modified, buffer, sizeof buffer);
         copy.path = buffer;
         if (status == HTTP_STATUS_OK || status == HTTP_STATUS_NOT_MODIFIED)
             return copy.path;
@@ -217,11 +219,12 @@ private:
         cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
         cupsFreeOptions(count, options);
 
-        http_status_t status = cupsSendRequest(http, request, resource.c_str(), CUPS_LENGTH_VARIABLE);
+        http_status_t status =
+            cupsSendRequest(http, request, resource.c_str(), CUPS_LENGTH_VARIABLE);
         if (status == HTTP_STATUS_CONTINUE && !document.empty())
             status = cupsWriteRequestData(http, document.data(), document.size());
-        ipp_t* response = status == HTTP_STATUS_CONTINUE ? cupsGetResponse(http, resource.c_str())
-                                                         : nullptr;
+        ipp_t* response =
+            status == HTTP_STATUS_CONTINUE ? cupsGetResponse(http, resource.c_str()) : nullptr;
         ippDelete(request);
         int job = 0;
         if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING)

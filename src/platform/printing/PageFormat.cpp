@@ -40,8 +40,8 @@ void PageFormat::StorePaperTicket(PrintSettings& settings) const {
     cf::Ref<const cf::Number> sides[] = {
         cf::Adopt(cf::Number::CreateReal(r.top)), cf::Adopt(cf::Number::CreateReal(r.left)),
         cf::Adopt(cf::Number::CreateReal(r.bottom)), cf::Adopt(cf::Number::CreateReal(r.right))};
-    auto rect = cf::Adopt(cf::Array::Create(
-        {sides[0].get(), sides[1].get(), sides[2].get(), sides[3].get()}));
+    auto rect = cf::Adopt(
+        cf::Array::Create({sides[0].get(), sides[1].get(), sides[2].get(), sides[3].get()}));
     ticket->SetValue(kUnadjustedPaperRectKey, rect.get());
     settings.SetValue(kPaperInfoTicketKey, ticket.get());
 }
