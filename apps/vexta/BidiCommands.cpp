@@ -58,19 +58,9 @@ std::string Utf8(std::wstring_view text) {
     return out;
 }
 
-// The print systems come with the printing layer; a tree built without them
-// says so (see CMakeLists.txt).
 std::unique_ptr<platform::printing::PrintSystem> MakePrintSystem(bool cups) {
-    if (cups) {
-#ifdef VEXTA_HAVE_CUPS_PRINT_SYSTEM
-        return platform::printing::CreateCupsPrintSystem();
-#endif
-    } else {
-#ifdef VEXTA_HAVE_LOCAL_PRINT_SYSTEM
-        return platform::printing::CreateLocalPrintSystem();
-#endif
-    }
-    return nullptr;
+    return cups ? platform::printing::CreateCupsPrintSystem()
+                : platform::printing::CreateLocalPrintSystem();
 }
 
 std::string DynamicKeysOf(std::string const& ppdPath) {
@@ -110,7 +100,7 @@ int Request(std::span<char* const> args) {
 
     std::unique_ptr<platform::printing::PrintSystem> system = MakePrintSystem(cups);
     if (!system) {
-        std::fprintf(stderr, "vexta: this build has no %s print system\n", cups ? "CUPS" : "local");
+        std::fprintf(stderr, "vexta: the %s print system is not available\n", cups ? "CUPS" : "local");
         return kExitUsage;
     }
     std::optional<platform::printing::Printer> printer = system->FindPrinter(queue);
