@@ -2,6 +2,7 @@
 // job through the sample queue (with pass-through stand-ins for the queue's
 // filters) into its output folder, hands the filters our variables, and stops.
 #include "support/PrivateCupsd.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,7 @@
 namespace {
 
 using testsupport::PrivateCupsd;
-
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/vexta-test-XXXXXX";
-        path = mkdtemp(pattern) ? pattern : "";
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
+using testsupport::TempFolder;
 
 int Shell(const std::string& command) {
     return std::system(command.c_str());
@@ -32,12 +21,12 @@ int Shell(const std::string& command) {
 
 TEST(PrivateCupsd, PrintsThroughTheSampleQueueAndStops) {
     TempFolder filters; // mode 0700: the script must copy what lp cannot reach
-    std::string envProbe = filters.path + "/vexta-command";
+    std::string envProbe = filters.Path() + "/vexta-command";
     std::ofstream(envProbe) << "#!/bin/sh\n"
                                "echo \"$KWO_ROOT|$VEXTA_PROBE|$3\"\n"
-                               "cat \"${6:-/dev/stdin}\"\n";
+                               "if [ $# -ge 6 ]; then exec cat \"$6\"; else exec cat; fi\n";
     std::filesystem::permissions(envProbe, std::filesystem::perms(0755));
-    std::string jobdata = PrivateCupsd::WriteStandInFilter(filters.path, "vexta-jobdata");
+    std::string jobdata = PrivateCupsd::WriteStandInFilter(filters.Path(), "vexta-jobdata");
 
     std::string dir;
     int pid = 0;
@@ -50,10 +39,10 @@ TEST(PrivateCupsd, PrintsThroughTheSampleQueueAndStops) {
         pidFile >> pid;
         ASSERT_GT(pid, 0);
 
-        std::string ps = filters.path + "/page.ps";
+        std::string ps = filters.Path() + "/page.ps";
         std::ofstream(ps) << "%!PS\n/Helvetica findfont 12 scalefont setfont\n"
                              "72 72 moveto (VextaSmoke) show showpage\n";
-        std::string content = filters.path + "/command.txt";
+        std::string content = filters.Path() + "/command.txt";
         std::ofstream(content) << "en";
         std::string lp = "lp -h " + cupsd.Server() + " -d " + PrivateCupsd::kQueue;
         ASSERT_EQ(Shell(lp + " -t Smoke " + ps + " >/dev/null"), 0);
@@ -77,8 +66,8 @@ TEST(PrivateCupsd, PrintsThroughTheSampleQueueAndStops) {
 TEST(PrivateCupsd, StopWithoutStartIsHarmless) {
     TempFolder folder;
     std::string script = std::string(VEXTA_SOURCE_DIR) + "/scripts/cupsd-private";
-    EXPECT_EQ(Shell(script + " stop " + folder.path), 0);
-    EXPECT_NE(Shell(script + " bogus " + folder.path + " 2>/dev/null"), 0);
+    EXPECT_EQ(Shell(script + " stop " + folder.Path()), 0);
+    EXPECT_NE(Shell(script + " bogus " + folder.Path() + " 2>/dev/null"), 0);
 }
 
 } // namespace

@@ -21,4 +21,9 @@ private:
     std::optional<Printer> mPrinter;
 };
 
+// The process-wide current print session (`currentPrintSession`): the one the
+// panel was given, for calls that have no panel at hand. Not owned; null until set.
+PrintSession* CurrentPrintSession();
+void SetCurrentPrintSession(PrintSession* session);
+
 } // namespace platform::printing

@@ -39,7 +39,8 @@ public:
     // The queue's current description (state refreshed), or nothing.
     virtual std::optional<Printer> FindPrinter(std::string_view queueName) = 0;
     // PMPrinterSendCommand: a command job titled `title` whose document is
-    // `content`. 0 on success, else a negative status.
+    // `content`. 0 on success, else a negative status (local: -errno; CUPS:
+    // minus the IPP status, or -1 when the queue is unknown or unreachable).
     virtual int SendCommand(const Printer& printer, std::string_view title,
                             std::string_view content) = 0;
     // cupsCancelJob(queue, CUPS_JOBID_ALL) and cupsCancelJob(queue, CUPS_JOBID_CURRENT).
@@ -51,8 +52,13 @@ public:
                           std::string_view title, const PrintSettings& settings) = 0;
 };
 
+// CUPS at the client's default server (CUPS_SERVER, client.conf, the local
+// scheduler), or at `server` ("host:port" or a domain-socket path).
 std::unique_ptr<PrintSystem> CreateCupsPrintSystem();
+std::unique_ptr<PrintSystem> CreateCupsPrintSystem(std::string_view server);
+// The local print system reading the printers file named above, or the given one.
 std::unique_ptr<PrintSystem> CreateLocalPrintSystem();
+std::unique_ptr<PrintSystem> CreateLocalPrintSystem(std::string printersFile);
 
 // The process-wide print system (the local one unless another was set).
 PrintSystem& CurrentPrintSystem();

@@ -1,0 +1,45 @@
+// Print settings → job options.
+#include "platform/printing/JobOptions.h"
+
+#include "platform/Log.h"
+#include "platform/cf/CFString.h"
+
+namespace platform::printing {
+
+namespace {
+
+constexpr std::string_view kJobDataPrefix = "KWO.PSData.";
+
+bool IsOptionName(std::string_view name) {
+    if (name.empty())
+        return false;
+    for (unsigned char c : name)
+        if (c <= ' ' || c == '=' || c == 0x7f)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<JobOption> JobOptionsFromSettings(const PrintSettings& settings) {
+    std::vector<JobOption> options;
+    for (const auto& [keyObject, valueObject] : settings.Values().Entries()) {
+        auto* key = cf::As<cf::String>(keyObject);
+        auto* value = cf::As<cf::String>(valueObject);
+        if (!key || !value)
+            continue;
+        std::string name = key->ToUTF8();
+        if (name.starts_with('*'))
+            name.erase(0, 1);
+        else if (!name.starts_with(kJobDataPrefix))
+            continue;
+        if (!IsOptionName(name)) {
+            Log("Print settings key not usable as a job option: %s", key->ToUTF8().c_str());
+            continue;
+        }
+        options.push_back({std::move(name), value->ToUTF8()});
+    }
+    return options;
+}
+
+} // namespace platform::printing

@@ -1,0 +1,23 @@
+// The job options a print job carries: the print settings as the print
+// system's filters see them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/printing/PrintSettings.h"
+
+namespace platform::printing {
+
+struct JobOption {
+    std::string name;
+    std::string value;
+};
+
+// Every string setting under a PPD keyword ("*KWDuplex" → "KWDuplex") and every
+// string setting whose key starts with "KWO.PSData." (the job-data file), in
+// the settings' order. Names that would not survive as an option name (empty,
+// blanks, "=", control characters) are left out.
+std::vector<JobOption> JobOptionsFromSettings(const PrintSettings& settings);
+
+} // namespace platform::printing
