@@ -208,7 +208,13 @@ JobDataApplier::JobDataApplier(const std::vector<JobDataEntry>& entries) {
             AppendSnippet(mDriver, entry.bytes);
             break;
         case kSiteFeatureCode:
-            AppendSnippet(mSetup, entry.bytes);
+            // As the print system frames a PPD's code: a feature the device
+            // does not know must not end the job.
+            if (!entry.bytes.empty()) {
+                mSetup += "[{\n";
+                AppendSnippet(mSetup, entry.bytes);
+                mSetup += "} stopped cleartomark\n";
+            }
             break;
         case kSiteEndPreparse1:
         case kSiteEndPreparse2:

@@ -3,7 +3,9 @@
 //   30, 504  job-note and layout lines in the header comments (right after
 //            the first line, so that they come before the document's own);
 //   501      driver comments after the header comments;
-//   81       feature code at the end of the document setup, then 72 and 73;
+//   81       feature code at the end of the document setup, each snippet
+//            framed by "[{" and "} stopped cleartomark" as the print system
+//            frames PPD code, then 72 and 73;
 //   -9       the document's own feature blocks for these keywords left out;
 //   900      the destination path (the caller saves a copy there).
 // A document with no setup section gets one after its prolog or before its

@@ -45,6 +45,11 @@ const std::vector<JobDataEntry> kEntries = {
 };
 
 TEST(JobDataApplier, SnippetsLandAtTheirSitesInEveryDocumentShape) {
+    const std::string header = "%%Orientation: Landscape\n%%KWOCustom1: ABC\n";
+    // Feature code framed as the print system frames PPD code, then the markers.
+    const std::string code = "[{\nFEATURE-A\n} stopped cleartomark\n"
+                             "[{\nFEATURE-B\n} stopped cleartomark\nMARK-72\nMARK-73\n";
+    const std::string setup = "%%BeginSetup\n" + code + "%%EndSetup\n";
     struct Row {
         const char* name;
         std::string in, out;
@@ -53,52 +58,41 @@ TEST(JobDataApplier, SnippetsLandAtTheirSitesInEveryDocumentShape) {
          "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n%%BeginProlog\n%%EndProlog\n%%BeginSetup\n"
          "[{\n%%BeginFeature: *KWDuplex None\n<</Duplex false>> setpagedevice\n%%EndFeature\n"
          "} stopped cleartomark\nSETUP\n%%EndSetup\n%%Page: 1 1\nshowpage\n%%EOF\n",
-         "%!PS-Adobe-3.0\n%%Orientation: Landscape\n%%KWOCustom1: ABC\n%%Pages: 1\n"
-         "%%EndComments\n%%KWODriver\n%%BeginProlog\n%%EndProlog\n%%BeginSetup\n"
-         "[{\n} stopped cleartomark\nSETUP\nFEATURE-A\nFEATURE-B\nMARK-72\nMARK-73\n"
-         "%%EndSetup\n%%Page: 1 1\nshowpage\n%%EOF\n"},
+         "%!PS-Adobe-3.0\n" + header + "%%Pages: 1\n%%EndComments\n%%KWODriver\n%%BeginProlog\n"
+         "%%EndProlog\n%%BeginSetup\n[{\n} stopped cleartomark\nSETUP\n" + code +
+             "%%EndSetup\n%%Page: 1 1\nshowpage\n%%EOF\n"},
         {"no setup: one after the prolog",
          "%!PS-Adobe-3.0\n%%EndComments\n%%BeginProlog\nP\n%%EndProlog\n\n%%Page: 1 1\n",
-         "%!PS-Adobe-3.0\n%%Orientation: Landscape\n%%KWOCustom1: ABC\n%%EndComments\n"
-         "%%KWODriver\n%%BeginProlog\nP\n%%EndProlog\n\n%%BeginSetup\nFEATURE-A\nFEATURE-B\n"
-         "MARK-72\nMARK-73\n%%EndSetup\n%%Page: 1 1\n"},
+         "%!PS-Adobe-3.0\n" + header + "%%EndComments\n%%KWODriver\n%%BeginProlog\nP\n"
+         "%%EndProlog\n\n" + setup + "%%Page: 1 1\n"},
         {"neither: before the first page; header ends without EndComments",
          "%!PS-Adobe-3.0\n%%Title: t\nP\n%%Page: 1 1\n%%Page: 2 2\n",
-         "%!PS-Adobe-3.0\n%%Orientation: Landscape\n%%KWOCustom1: ABC\n%%Title: t\n"
-         "%%KWODriver\nP\n%%BeginSetup\nFEATURE-A\nFEATURE-B\nMARK-72\nMARK-73\n%%EndSetup\n"
-         "%%Page: 1 1\n%%Page: 2 2\n"},
+         "%!PS-Adobe-3.0\n" + header + "%%Title: t\n%%KWODriver\nP\n" + setup +
+             "%%Page: 1 1\n%%Page: 2 2\n"},
         {"setup without its end",
          "%!PS-Adobe-3.0\n%%EndComments\n%%BeginSetup\nS\n%%Page: 1 1\n",
-         "%!PS-Adobe-3.0\n%%Orientation: Landscape\n%%KWOCustom1: ABC\n%%EndComments\n"
-         "%%KWODriver\n%%BeginSetup\nS\nFEATURE-A\nFEATURE-B\nMARK-72\nMARK-73\n%%EndSetup\n"
-         "%%Page: 1 1\n"},
+         "%!PS-Adobe-3.0\n" + header + "%%EndComments\n%%KWODriver\n%%BeginSetup\nS\n" + code +
+             "%%EndSetup\n%%Page: 1 1\n"},
         {"an embedded document's setup is not the job's",
          "%!PS-Adobe-3.0\n%%EndComments\n%%BeginProlog\n%%BeginDocument: x.eps\n%%BeginSetup\n"
          "%%EndSetup\n%%EndDocument\n%%EndProlog\n%%BeginSetup\n%%EndSetup\n",
-         "%!PS-Adobe-3.0\n%%Orientation: Landscape\n%%KWOCustom1: ABC\n%%EndComments\n"
-         "%%KWODriver\n%%BeginProlog\n%%BeginDocument: x.eps\n%%BeginSetup\n%%EndSetup\n"
-         "%%EndDocument\n%%EndProlog\n%%BeginSetup\nFEATURE-A\nFEATURE-B\nMARK-72\nMARK-73\n"
-         "%%EndSetup\n"},
-        {"not DSC-conforming: setup right after the header",
-         "%!\n/x 1 def\nshowpage\n",
-         "%!\n%%Orientation: Landscape\n%%KWOCustom1: ABC\n%%KWODriver\n%%BeginSetup\n"
-         "FEATURE-A\nFEATURE-B\nMARK-72\nMARK-73\n%%EndSetup\n/x 1 def\nshowpage\n"},
-        {"no PostScript header: everything in front",
-         "/x 1 def\n",
-         "%%Orientation: Landscape\n%%KWOCustom1: ABC\n%%KWODriver\n%%BeginSetup\nFEATURE-A\n"
-         "FEATURE-B\nMARK-72\nMARK-73\n%%EndSetup\n/x 1 def\n"},
+         "%!PS-Adobe-3.0\n" + header + "%%EndComments\n%%KWODriver\n%%BeginProlog\n"
+         "%%BeginDocument: x.eps\n%%BeginSetup\n%%EndSetup\n%%EndDocument\n%%EndProlog\n" +
+             setup},
+        {"not DSC-conforming: setup right after the header", "%!\n/x 1 def\nshowpage\n",
+         "%!\n" + header + "%%KWODriver\n" + setup + "/x 1 def\nshowpage\n"},
+        {"no PostScript header: everything in front", "/x 1 def\n",
+         header + "%%KWODriver\n" + setup + "/x 1 def\n"},
         {"carriage returns kept; included and later features left out",
          "%!PS-Adobe-3.0\r\n%%EndComments\r\n%%BeginSetup\r\n%%IncludeFeature: *KWDuplex Long\r\n"
          "%%IncludeFeature: *PageSize A4\r\n%%EndSetup\r\n%%Page: 1 1\r\n"
          "%%BeginFeature: *KWDuplex Long\r\nX\r\n%%EndFeature\r\nY\r",
-         "%!PS-Adobe-3.0\r\n%%Orientation: Landscape\n%%KWOCustom1: ABC\n%%EndComments\r\n"
-         "%%KWODriver\n%%BeginSetup\r\n%%IncludeFeature: *PageSize A4\r\nFEATURE-A\nFEATURE-B\n"
-         "MARK-72\nMARK-73\n%%EndSetup\r\n%%Page: 1 1\r\nY\r"},
+         "%!PS-Adobe-3.0\r\n" + header + "%%EndComments\r\n%%KWODriver\n%%BeginSetup\r\n"
+         "%%IncludeFeature: *PageSize A4\r\n" + code + "%%EndSetup\r\n%%Page: 1 1\r\nY\r"},
         {"an unterminated feature block is kept",
          "%!PS-Adobe-3.0\n%%EndComments\n%%EndSetup\n%%BeginFeature: *KWDuplex\nX\n",
-         "%!PS-Adobe-3.0\n%%Orientation: Landscape\n%%KWOCustom1: ABC\n%%EndComments\n"
-         "%%KWODriver\n%%EndSetup\n%%BeginFeature: *KWDuplex\nX\n%%BeginSetup\nFEATURE-A\n"
-         "FEATURE-B\nMARK-72\nMARK-73\n%%EndSetup\n"},
+         "%!PS-Adobe-3.0\n" + header + "%%EndComments\n%%KWODriver\n%%EndSetup\n"
+         "%%BeginFeature: *KWDuplex\nX\n" + setup},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Apply(kEntries, row.in), row.out) << row.name;
