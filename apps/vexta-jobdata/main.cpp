@@ -120,6 +120,6 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     if (!entries.empty())
-        std::fprintf(stderr, "INFO: Job data applied (%zu entries)\n", entries.size());
+        std::fprintf(stderr, "DEBUG: Job data applied (%zu entries)\n", entries.size());
     return 0;
 }
