@@ -84,8 +84,10 @@ void PostScriptJobData::AddControls(KWOJobTicket& ticket, JobDataContext& contex
     PPDXControl* first = controls->First(type);
     if (!first)
         return;
-    // The first control goes in as it is, before the application's snippets.
-    ticket.Add(kSiteFeatureCode, first);
+    // The first control goes in as it is, before the application's snippets;
+    // a job note only through the job notes' own step, which protects it.
+    if (type != CNTL_JOBNOTE)
+        ticket.Add(kSiteFeatureCode, first);
 
     bool landscape = context.orientation != 1 && context.orientation != 3;
     if (context.hostBundleIdentifier.find("InDesign") != std::string::npos && landscape)
