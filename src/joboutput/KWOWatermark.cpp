@@ -15,7 +15,8 @@ void CopyUTF8(char* field, std::size_t size, std::string_view text) {
     if (length < text.size())
         while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
             --length;
-    std::memcpy(field, text.data(), length);
+    if (length > 0)
+        std::memcpy(field, text.data(), length);
     field[length] = '\0';
 }
 
@@ -79,7 +80,8 @@ KWOWatermark::KWOWatermark(std::wstring_view definition) {
         ConvertFitting(bytes, platform::kTextEncodingUTF32, platform::kTextEncodingUTF8,
                        kWideMultibyteLimit);
     std::size_t wide = definition.size() < kDefinitionSize ? definition.size() : kDefinitionSize - 1;
-    std::wmemcpy(mWideDefinition, definition.data(), wide);
+    if (wide > 0)
+        std::wmemcpy(mWideDefinition, definition.data(), wide);
     mWideDefinition[wide] = L'\0';
     Parse(narrow);
 }
