@@ -53,7 +53,7 @@ struct DestinationCopy {
     bool Open(const std::string& destination) {
         path = destination;
         temp = destination + ".vexta-" + std::to_string(getpid());
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         return fd >= 0;
     }
     void Finish(bool good) {

@@ -251,4 +251,30 @@ TEST_F(JobFilterTest, UnusableJobDataNeverBreaksTheJob) {
               1);
 }
 
+TEST_F(JobFilterTest, ADestinationGetsACopyOfTheJob) {
+    std::filesystem::create_directories(folder.path + "/Library/Caches/KWO");
+    std::string key = "KWO.PSData.com.vexta.print.VextaFeaturesPDE=";
+    struct Row {
+        const char* name;
+        const char* destination;
+        bool copied;
+    } rows[] = {{"Vexta.tempGOOD", "Library/Caches/KWO/Box 7", true},
+                {"Vexta.tempESCAPE", "Library/Caches/KWO/../../../escaped", false}};
+    for (const Row& row : rows) {
+        std::string xml;
+        ASSERT_TRUE(JobDataFile::Write({{900, row.destination}, {501, "%%KWODriver\n"}}, xml));
+        std::ofstream(folder.path + "/tmp/" + row.name) << xml;
+        ASSERT_EQ(Filter(key + "/tmp/" + row.name), 0);
+        std::string out = ReadFile(folder.path + "/out.ps");
+        EXPECT_NE(out.find("%%KWODriver\n"), std::string::npos);
+        if (row.copied) {
+            EXPECT_EQ(ReadFile(folder.path + "/" + row.destination), out);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(folder.path + "/escaped"));
+            EXPECT_NE(ReadFile(folder.path + "/err.txt").find("WARNING: Job destination ignored"),
+                      std::string::npos);
+        }
+    }
+}
+
 } // namespace
