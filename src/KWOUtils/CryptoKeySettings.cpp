@@ -77,7 +77,8 @@ bool ValidPassPhrase(std::string_view value) {
 } // namespace
 
 CryptoKeySettings::CryptoKeySettings()
-    : mMasterKey(kDefaultMasterKey), mJNCryptoKey(kDefaultJNCryptoKey) {}
+    : mMasterKey(kDefaultMasterKey), mJNCryptoKey(kDefaultJNCryptoKey),
+      mAutomationKey(kDefaultAutomationKey) {}
 
 CryptoKeySettings CryptoKeySettings::Load(const std::string& path) {
     CryptoKeySettings defaults;
@@ -102,6 +103,7 @@ CryptoKeySettings CryptoKeySettings::Load(const std::string& path) {
     CryptoKeySettings keys;
     bool haveMaster = false;
     bool havePassPhrase = false;
+    bool haveAutomation = false;
     bool haveKeyTable = false;
     std::size_t lineNumber = 0;
     std::string_view rest = content;
@@ -126,6 +128,9 @@ CryptoKeySettings CryptoKeySettings::Load(const std::string& path) {
             } else if (name == "job-note-key" && !havePassPhrase && ValidPassPhrase(value)) {
                 keys.mJNCryptoKey = value;
                 havePassPhrase = good = true;
+            } else if (name == "automation-key" && !haveAutomation && ValidPassPhrase(value)) {
+                keys.mAutomationKey = value;
+                haveAutomation = good = true;
             } else if (name == "job-note-key-table" && !haveKeyTable) {
                 if (auto table = ParseKeyTable(value)) {
                     keys.mJobNoteKeys = *table;

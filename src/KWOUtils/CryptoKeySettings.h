@@ -1,6 +1,7 @@
 // The keys a deployment may set in its key file (platform::KeyFilePath()):
-// the credential master key shared with the controller and the pass phrase of
-// job-note values in saved presets. Without a file, or for an entry the file
+// the credential master key shared with the controller, the pass phrase of
+// job-note values in saved presets, and the marker an automation preset file
+// must carry. Without a file, or for an entry the file
 // does not give, the built-in values apply.
 //
 // File format, one entry a line ("#" starts a comment line, blank lines and
@@ -8,11 +9,12 @@
 //
 //   master-key = 4E21 07C3 5AB9 2F64 0D18 6C7E 3391 58A2
 //   job-note-key = 7E3A1C52-94D0-4B6F-A1E8-0C5D29F7B346
+//   automation-key = QualityRigOnly_KEY_71530264
 //   job-note-key-table = 00112233 44556677 ... (176 bytes)
 //
 // "master-key" is eight 32-bit words in hexadecimal (1 to 8 digits each),
-// first word first; "job-note-key" is non-empty UTF-8 text;
-// "job-note-key-table" is the 176-byte table protected job notes are
+// first word first; "job-note-key" and "automation-key" are non-empty UTF-8
+// text; "job-note-key-table" is the 176-byte table protected job notes are
 // encrypted with, as 352 hexadecimal digits (spaces between them allowed). It
 // has no built-in value: without it protected notes are not written. A file with any
 // other line, an unknown or repeated name or a bad value is ignored as a whole
@@ -36,6 +38,7 @@ public:
     static constexpr MasterKeyWords kDefaultMasterKey = {0x4E21, 0x07C3, 0x5AB9, 0x2F64,
                                                          0x0D18, 0x6C7E, 0x3391, 0x58A2};
     static constexpr std::string_view kDefaultJNCryptoKey = "7E3A1C52-94D0-4B6F-A1E8-0C5D29F7B346";
+    static constexpr std::string_view kDefaultAutomationKey = "QualityRigOnly_KEY_71530264";
 
     // The built-in keys.
     CryptoKeySettings();
@@ -48,12 +51,14 @@ public:
 
     const MasterKeyWords& MasterKey() const { return mMasterKey; }
     const std::string& JNCryptoKey() const { return mJNCryptoKey; }
+    const std::string& AutomationKey() const { return mAutomationKey; }
     // The job-note key table, when the file gives one.
     const std::optional<JobNoteKeyTable>& JobNoteKeys() const { return mJobNoteKeys; }
 
 private:
     MasterKeyWords mMasterKey;
     std::string mJNCryptoKey;
+    std::string mAutomationKey;
     std::optional<JobNoteKeyTable> mJobNoteKeys;
 };
 

@@ -42,6 +42,7 @@ TEST_F(KeyFile, AbsentFileGivesBuiltInKeysSilently) {
     CryptoKeySettings keys = CryptoKeySettings::Load(path);
     EXPECT_EQ(keys.MasterKey(), kBuiltInMasterKey);
     EXPECT_EQ(keys.JNCryptoKey(), kBuiltInPassPhrase);
+    EXPECT_EQ(keys.AutomationKey(), "QualityRigOnly_KEY_71530264");
     EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -50,11 +51,13 @@ TEST_F(KeyFile, EntriesReplaceTheirBuiltInKey) {
         LoadText("# keys of the test deployment\n"
                  "\n"
                  "  master-key =  1 22 333 4444 55555 666666 7777777 fedcba98 \r\n"
-                 "job-note-key=Another pass phrase \u00e4\n");
+                 "job-note-key=Another pass phrase \u00e4\n"
+                 "automation-key = Rig 2\n");
     EXPECT_EQ(both.MasterKey(),
               (CryptoKeySettings::MasterKeyWords{1, 0x22, 0x333, 0x4444, 0x55555, 0x666666,
                                                  0x7777777, 0xFEDCBA98}));
     EXPECT_EQ(both.JNCryptoKey(), "Another pass phrase \u00e4");
+    EXPECT_EQ(both.AutomationKey(), "Rig 2");
 
     CryptoKeySettings onlyPass = LoadText("job-note-key = other");
     EXPECT_EQ(onlyPass.MasterKey(), kBuiltInMasterKey);
@@ -71,6 +74,7 @@ TEST_F(KeyFile, MalformedFileFallsBackToBuiltInKeys) {
         "job-note-key =\n",                                            // empty
         "job-note-key = secret-one\njob-note-key = secret-two\n",      // repeated
         "job-note-key = \xff\xfe secret-one\n",                        // not UTF-8
+        "automation-key = secret-one\nautomation-key = secret-two\n",  // repeated
         "jobnote-key = secret-one\n",                                  // unknown name
         "secret-one\n",                                                // no "="
     };

@@ -34,8 +34,12 @@ protected:
         for (auto& path : filters)
             std::filesystem::permissions(path, std::filesystem::perms(0755));
         sCupsd = std::make_unique<PrivateCupsd>(filters);
+        // Before this process's first libcups call: the client reads it once.
+        if (sCupsd->Running())
+            setenv("CUPS_SERVER", sCupsd->Server().c_str(), 1);
     }
     static void TearDownTestSuite() {
+        unsetenv("CUPS_SERVER");
         sCupsd.reset();
         sFilters.reset();
     }
@@ -79,6 +83,11 @@ TEST_F(CupsPrintSystemTest, QueueAndItsAttributes) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(CupsPrintSystemTest, DefaultServerIsTheClientsOwn) {
+    auto byDefault = CreateCupsPrintSystem(); // CUPS_SERVER=127.0.0.1:PORT
+    EXPECT_EQ(byDefault->QueueNames(), std::vector<std::string>{PrivateCupsd::kQueue});
+}
+
 TEST_F(CupsPrintSystemTest, CommandJobReachesTheCommandFilter) {
     auto printer = *system->FindPrinter(PrivateCupsd::kQueue);
     ASSERT_EQ(system->SendCommand(printer, "Command_GetServerData", "id\n10.0.0.5\r\n<plist/>"), 0);
@@ -99,6 +108,7 @@ TEST_F(CupsPrintSystemTest, SubmittedJobCarriesPPDAndJobDataOptionsToTheFilter) 
     settings.SetString("*KWDuplex", "DuplexTumble");
     settings.SetString("KWO.PSData.com.vexta.features", "/tmp/Vexta.temp AB.plist");
     settings.SetString("PCFILENAME", "VEXTA.PPD");
+    settings.SetString("*KWJobNote", "");
     int job = system->SubmitJob(printer, document, "Report", settings);
     ASSERT_GT(job, 0);
     std::string output = JobOutput(++sJobs);
@@ -109,6 +119,7 @@ TEST_F(CupsPrintSystemTest, SubmittedJobCarriesPPDAndJobDataOptionsToTheFilter) 
     EXPECT_NE(firstLine.find(" KWO.PSData.com.vexta.features=/tmp/Vexta.temp\\ AB.plist "),
               std::string::npos)
         << firstLine;
+    EXPECT_NE(firstLine.find(" KWJobNote= "), std::string::npos) << firstLine;
     EXPECT_EQ(firstLine.find("PCFILENAME"), std::string::npos) << firstLine;
     EXPECT_NE(output.find("(VextaJob) show"), std::string::npos);
 }

@@ -102,6 +102,16 @@ TEST(PropertyList, ReadsHandWrittenXML) {
     EXPECT_DOUBLE_EQ(array->GetValueAtIndexAs<Number>(1)->DoubleValue(), 2.5);
 }
 
+TEST(PropertyList, StringsHoldingANulCharacterEndThere) {
+    // A damaged file; reading it once aborted inside libplist.
+    auto xml = "<plist><array><string>a\0b</string><string></string></array></plist>"sv;
+    Ref<const Object> root = ReadPropertyList(xml);
+    const auto* array = As<Array>(root.get());
+    ASSERT_TRUE(array);
+    EXPECT_EQ(array->GetValueAtIndexAs<String>(0)->ToUTF8(), "a");
+    EXPECT_TRUE(array->GetValueAtIndexAs<String>(1)->IsEmpty());
+}
+
 TEST(PropertyList, BadInputGivesAnError) {
     std::string deep = "<plist>";
     for (int i = 0; i < 100000; ++i)

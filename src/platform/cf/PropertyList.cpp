@@ -122,10 +122,14 @@ const Object* FromPlist(plist_t node, int depth, std::string& error) {
         return array.release();
     }
     case PLIST_STRING: {
-        char* raw = nullptr;
-        plist_get_string_val(node, &raw);
-        MallocText text(raw);
-        const String* string = String::CreateWithUTF8(text ? text.get() : "");
+        // By pointer: plist_get_string_val aborts on a string holding a NUL
+        // character, which damaged input can. The text ends at the NUL, as
+        // libplist keeps it (a key is cut there too).
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        const String* string = String::CreateWithUTF8(
+            text ? std::string_view(text, strnlen(text, static_cast<size_t>(length)))
+                 : std::string_view());
         if (!string)
             error = "string is not valid UTF-8";
         return string;

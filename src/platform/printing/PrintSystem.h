@@ -60,7 +60,9 @@ std::unique_ptr<PrintSystem> CreateCupsPrintSystem(std::string_view server);
 std::unique_ptr<PrintSystem> CreateLocalPrintSystem();
 std::unique_ptr<PrintSystem> CreateLocalPrintSystem(std::string printersFile);
 
-// The process-wide print system (the local one unless another was set).
+// The process-wide print system (the local one unless another was set; null
+// sets the local one again). Setting another ends the old one: sessions made
+// on it must not outlive it.
 PrintSystem& CurrentPrintSystem();
 void SetCurrentPrintSystem(std::unique_ptr<PrintSystem> system);
 
