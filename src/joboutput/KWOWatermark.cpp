@@ -56,10 +56,8 @@ std::string ConvertFitting(std::string_view in, platform::TextEncoding from,
         sourceLeft -= skip;
         if (targetLeft == 0)
             break;
-        if (to != platform::kTextEncodingUTF32) {
-            *target++ = '?';
-            --targetLeft;
-        }
+        *target++ = '?';
+        --targetLeft;
         converter.Reset();
     }
     converter.Flush(target, targetLeft);
