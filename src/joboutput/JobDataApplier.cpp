@@ -301,7 +301,11 @@ bool JobDataApplier::Apply(int in, int out, int copy) {
                 }
                 continue;
             }
-            if (StartsWith(content, "%%") || StartsWith(content, "%!")) {
+            // Header comments run to the first line that is none; a section's
+            // start also ends them when %%EndComments is missing.
+            if ((StartsWith(content, "%%") || StartsWith(content, "%!")) &&
+                !StartsWith(content, "%%Begin") && !StartsWith(content, "%%Page:") &&
+                !StartsWith(content, "%%Trailer") && !StartsWith(content, "%%EOF")) {
                 stream.Write(line);
                 continue;
             }

@@ -69,6 +69,10 @@ TEST(JobDataApplier, SnippetsLandAtTheirSitesInEveryDocumentShape) {
          "%!PS-Adobe-3.0\n%%Title: t\nP\n%%Page: 1 1\n%%Page: 2 2\n",
          "%!PS-Adobe-3.0\n" + header + "%%Title: t\n%%KWODriver\nP\n" + setup +
              "%%Page: 1 1\n%%Page: 2 2\n"},
+        {"a section's start ends the header comments",
+         "%!PS-Adobe-3.0\n%%Title: t\n%%BeginProlog\nP\n%%EndProlog\n",
+         "%!PS-Adobe-3.0\n" + header + "%%Title: t\n%%KWODriver\n%%BeginProlog\nP\n"
+         "%%EndProlog\n" + setup},
         {"setup without its end",
          "%!PS-Adobe-3.0\n%%EndComments\n%%BeginSetup\nS\n%%Page: 1 1\n",
          "%!PS-Adobe-3.0\n" + header + "%%EndComments\n%%KWODriver\n%%BeginSetup\nS\n" + code +
