@@ -30,7 +30,6 @@ constexpr SpecialNote kSpecialNotes[kSpecialNoteCount] = {
     {"*KWIPrintTime", "%%KWOPrintTime: "},
 };
 
-constexpr std::size_t kAESKeyLength = 32;
 constexpr std::size_t kAESVectorLength = 16;
 constexpr std::size_t kDESBlock = 8;
 
