@@ -24,6 +24,8 @@ int RunPpdDocument(std::span<char* const> args);
 int RunPpdValueCommands(std::span<char* const> args);
 // The option tree of the document read from the file, as "ppd options" prints it.
 int PrintPpdOptions(std::string const& path);
+// "job data|apply" (JobCommands.cpp).
+int RunJob(std::span<char* const> args);
 // "demo": the main job on the embedded sample.
 int RunDemo(std::span<char* const> args);
 // "bidi request|wait" (BidiCommands.cpp): exit 0 done, 1 connection error,

@@ -16,6 +16,7 @@ struct Verb {
 // New verb groups add a row here and a file of their own.
 constexpr Verb kVerbs[] = {
     {"demo", RunDemo},
+    {"job", RunJob},
     {"ppd", RunPpdValueCommands},
     {"bidi", RunBidi},
 };
@@ -54,6 +55,13 @@ constexpr char kUsage[] =
     "  vexta bidi wait ID FILE  waits for a reply file (a name in the cache folder or\n"
     "                           a path) of request ID by the 300 ms / 35 s rule;\n"
     "                           exit 1 on a connection error, 3 on a time-out\n"
+    "  vexta job data PPD [--set KEY=VALUE ...] [--watermark SERIALIZED]\n"
+    "                 [--orientation N] [--bidi] [--plist FILE]\n"
+    "                           the job data the panel builds at print time, one\n"
+    "                           entry a line as <site><TAB><text> (bytes escaped),\n"
+    "                           or written as a job-data file\n"
+    "  vexta job apply JOBDATA IN.ps OUT.ps\n"
+    "                           what the queue's job filter makes of the job\n"
     "  vexta help               this text\n"
     "\n"
     "Exit status: 0 done, 2 usage error or a file that cannot be read.\n";

@@ -42,6 +42,31 @@ std::optional<CryptoKeySettings::MasterKeyWords> ParseMasterKey(std::string_view
     return words;
 }
 
+std::optional<CryptoKeySettings::JobNoteKeyTable> ParseKeyTable(std::string_view value) {
+    CryptoKeySettings::JobNoteKeyTable table{};
+    std::size_t digits = 0;
+    for (char c : value) {
+        if (c == ' ' || c == '\t')
+            continue;
+        int nibble;
+        if (c >= '0' && c <= '9')
+            nibble = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            nibble = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            nibble = c - 'A' + 10;
+        else
+            return std::nullopt;
+        if (digits == 2 * table.size())
+            return std::nullopt;
+        table[digits / 2] = static_cast<std::uint8_t>(table[digits / 2] << 4 | nibble);
+        ++digits;
+    }
+    if (digits != 2 * table.size())
+        return std::nullopt;
+    return table;
+}
+
 bool ValidPassPhrase(std::string_view value) {
     if (value.empty())
         return false;
@@ -79,6 +104,7 @@ CryptoKeySettings CryptoKeySettings::Load(const std::string& path) {
     bool haveMaster = false;
     bool havePassPhrase = false;
     bool haveAutomation = false;
+    bool haveKeyTable = false;
     std::size_t lineNumber = 0;
     std::string_view rest = content;
     while (!rest.empty()) {
@@ -105,6 +131,11 @@ CryptoKeySettings CryptoKeySettings::Load(const std::string& path) {
             } else if (name == "automation-key" && !haveAutomation && ValidPassPhrase(value)) {
                 keys.mAutomationKey = value;
                 haveAutomation = good = true;
+            } else if (name == "job-note-key-table" && !haveKeyTable) {
+                if (auto table = ParseKeyTable(value)) {
+                    keys.mJobNoteKeys = *table;
+                    haveKeyTable = good = true;
+                }
             }
         }
         if (!good) {

@@ -1,0 +1,125 @@
+// vexta-jobdata: the CUPS filter of the Vexta queue. It reads the job-data
+// file the job's options name (under the panel's job-data key) and puts its
+// snippets into the PostScript job on its way to the printer.
+//
+//   vexta-jobdata job-id user title copies options [file]
+//
+// The job comes from the file or standard input and goes to standard output.
+// A job without job data passes through unchanged; job data that cannot be
+// used (missing, damaged, foreign) is reported in the scheduler's log and the
+// job is printed without it.
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "credentials/BundleID.h"
+#include "joboutput/JobDataApplier.h"
+#include "joboutput/JobDataFile.h"
+#include "platform/cf/CFString.h"
+
+namespace {
+
+// The option that names the job-data file.
+std::string JobDataKey() {
+    auto key = cf::Adopt(CreatePostscriptDataFileKey());
+    return key ? key->ToUTF8() : std::string();
+}
+
+std::optional<std::string> OptionValue(const char* options, const std::string& name) {
+    cups_option_t* list = nullptr;
+    int count = cupsParseOptions(options ? options : "", 0, &list);
+    const char* value = cupsGetOption(name.c_str(), count, list);
+    std::optional<std::string> result;
+    if (value)
+        result = value;
+    cupsFreeOptions(count, list);
+    return result;
+}
+
+// A copy of the job in the destination file, written to a temporary name
+// first and never through a link.
+struct DestinationCopy {
+    int fd = -1;
+    std::string path, temp;
+
+    bool Open(const std::string& destination) {
+        path = destination;
+        temp = destination + ".vexta-" + std::to_string(getpid());
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        return fd >= 0;
+    }
+    void Finish(bool good) {
+        if (fd < 0)
+            return;
+        good = close(fd) == 0 && good;
+        fd = -1;
+        if (!good || rename(temp.c_str(), path.c_str()) != 0) {
+            std::fprintf(stderr, "WARNING: the job could not be saved to its destination\n");
+            unlink(temp.c_str());
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 6 || argc > 7) {
+        std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n", argv[0]);
+        return 1;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    int in = 0;
+    if (argc == 7) {
+        in = open(argv[6], O_RDONLY | O_CLOEXEC);
+        if (in < 0) {
+            std::fprintf(stderr, "ERROR: Unable to open print file \"%s\": %s\n", argv[6],
+                         std::strerror(errno));
+            return 1;
+        }
+    }
+
+    std::vector<JobDataEntry> entries;
+    if (auto name = OptionValue(argv[5], JobDataKey())) {
+        std::string reason;
+        auto path = JobDataApplier::ResolveJobDataPath(*name, reason);
+        std::optional<std::vector<JobDataEntry>> read;
+        if (path)
+            read = JobDataFile::Read(*path, reason);
+        if (read)
+            entries = std::move(*read);
+        else
+            std::fprintf(stderr, "WARNING: Job data not used, printing the job without it: %s\n",
+                         reason.c_str());
+    }
+
+    JobDataApplier applier(entries);
+    DestinationCopy copy;
+    if (applier.Destination()) {
+        std::string reason;
+        auto destination = JobDataApplier::ResolveDestination(*applier.Destination(), reason);
+        if (!destination)
+            std::fprintf(stderr, "WARNING: Job destination ignored: %s\n", reason.c_str());
+        else if (!copy.Open(*destination))
+            std::fprintf(stderr, "WARNING: Job destination cannot be written: %s\n",
+                         std::strerror(errno));
+    }
+    bool good = applier.Apply(in, 1, copy.fd);
+    copy.Finish(good);
+    if (in != 0)
+        close(in);
+    if (!good) {
+        std::fprintf(stderr, "ERROR: %s\n", applier.Error().c_str());
+        return 1;
+    }
+    if (!entries.empty())
+        std::fprintf(stderr, "DEBUG: Job data applied (%zu entries)\n", entries.size());
+    return 0;
+}

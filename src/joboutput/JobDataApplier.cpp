@@ -1,0 +1,446 @@
+#include "joboutput/JobDataApplier.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/SystemFacts.h"
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+// A line longer than this is passed on in pieces; no marker is that long.
+constexpr std::size_t kMaxLine = 64 * 1024;
+// A left-out feature block longer than this is no feature block: it is kept.
+constexpr std::size_t kMaxSuppressedBlock = 1 << 20;
+
+bool StartsWith(std::string_view line, std::string_view prefix) {
+    return line.size() >= prefix.size() && line.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The line without its end.
+std::string_view Content(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    return line;
+}
+
+// The feature keyword of a "%%BeginFeature:" or "%%IncludeFeature:" line.
+std::string_view FeatureKeyword(std::string_view content, std::size_t prefixLength) {
+    std::string_view rest = content.substr(prefixLength);
+    std::size_t start = rest.find_first_not_of(" \t");
+    if (start == std::string_view::npos)
+        return {};
+    rest = rest.substr(start);
+    return rest.substr(0, rest.find_first_of(" \t"));
+}
+
+void AppendSnippet(std::string& to, std::string_view bytes) {
+    if (bytes.empty())
+        return;
+    to.append(bytes);
+    if (bytes.back() != '\n' && bytes.back() != '\r')
+        to += '\n';
+}
+
+bool ValidName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+} // namespace
+
+// Reads lines from a descriptor and writes bytes to one or two, buffered.
+class JobDataApplier::Stream {
+public:
+    Stream(int in, int out, int copy) : mIn(in), mOut(out), mCopy(copy) {
+        mBuffer.resize(kBufferSize);
+        mOutBuffer.reserve(kBufferSize);
+    }
+
+    // The next line with its end (a piece of an overlong line); empty at the end.
+    std::string_view NextLine() {
+        for (;;) {
+            std::string_view line = LineInBuffer(false);
+            if (!line.empty() || mFailed)
+                return line;
+            if (mEnd) {
+                return LineInBuffer(true);
+            }
+            Fill();
+        }
+    }
+
+    void Write(std::string_view bytes) {
+        if (bytes.size() >= kBufferSize / 4) {
+            Flush();
+            WriteAll(bytes);
+            return;
+        }
+        if (mOutBuffer.size() + bytes.size() > kBufferSize)
+            Flush();
+        mOutBuffer.append(bytes);
+    }
+
+    // Everything not read yet, unchanged.
+    void CopyRest() {
+        Write({mBuffer.data() + mBegin, mLength - mBegin});
+        mBegin = mLength;
+        Flush();
+        while (!mEnd && !mFailed) {
+            ssize_t got = read(mIn, mBuffer.data(), mBuffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                Fail("the job cannot be read");
+                break;
+            }
+            if (got == 0)
+                mEnd = true;
+            else
+                WriteAll({mBuffer.data(), static_cast<std::size_t>(got)});
+        }
+    }
+
+    void Flush() {
+        if (!mOutBuffer.empty())
+            WriteAll(mOutBuffer);
+        mOutBuffer.clear();
+    }
+
+    bool Failed() const { return mFailed; }
+    const std::string& Error() const { return mError; }
+
+private:
+    std::string_view LineInBuffer(bool atEnd) {
+        const char* start = mBuffer.data() + mBegin;
+        std::size_t available = mLength - mBegin;
+        if (available == 0)
+            return {};
+        std::size_t scan = std::min(available, kMaxLine);
+        const char* newline = static_cast<const char*>(std::memchr(start, '\n', scan));
+        std::size_t stop = newline ? static_cast<std::size_t>(newline - start) : scan;
+        // A lone carriage return also ends a line.
+        const char* cr = static_cast<const char*>(std::memchr(start, '\r', stop));
+        std::size_t length = 0;
+        if (cr && static_cast<std::size_t>(cr - start) + 1 < available) {
+            length = static_cast<std::size_t>(cr - start) + 1;
+            if (start[length] == '\n')
+                ++length;
+        } else if (cr && atEnd) {
+            length = static_cast<std::size_t>(cr - start) + 1;
+        } else if (newline) {
+            length = stop + 1;
+        } else if (scan == kMaxLine || atEnd) {
+            length = scan;
+        }
+        if (length == 0)
+            return {};
+        mBegin += length;
+        return {start, length};
+    }
+
+    void Fill() {
+        if (mBegin > 0) {
+            std::memmove(mBuffer.data(), mBuffer.data() + mBegin, mLength - mBegin);
+            mLength -= mBegin;
+            mBegin = 0;
+        }
+        while (true) {
+            ssize_t got = read(mIn, mBuffer.data() + mLength, mBuffer.size() - mLength);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                Fail("the job cannot be read");
+            if (got <= 0)
+                mEnd = true;
+            else
+                mLength += static_cast<std::size_t>(got);
+            return;
+        }
+    }
+
+    void WriteAll(std::string_view bytes) {
+        WriteTo(mOut, bytes);
+        if (mCopy >= 0)
+            WriteTo(mCopy, bytes);
+    }
+
+    void WriteTo(int fd, std::string_view bytes) {
+        while (!bytes.empty() && !mFailed) {
+            ssize_t wrote = write(fd, bytes.data(), bytes.size());
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0) {
+                Fail(fd == mOut ? "the job cannot be written" : "the copy cannot be written");
+                return;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(wrote));
+        }
+    }
+
+    void Fail(const char* what) {
+        if (!mFailed)
+            mError = std::string(what) + ": " + std::strerror(errno);
+        mFailed = true;
+    }
+
+    int mIn, mOut, mCopy;
+    std::vector<char> mBuffer;
+    std::size_t mBegin = 0, mLength = 0;
+    bool mEnd = false;
+    bool mFailed = false;
+    std::string mError;
+    std::string mOutBuffer;
+};
+
+JobDataApplier::JobDataApplier(const std::vector<JobDataEntry>& entries) {
+    std::string endOfSetup;
+    for (const JobDataEntry& entry : entries) {
+        switch (entry.site) {
+        case kSiteJobNoteComments:
+        case kSiteLayoutComments:
+            AppendSnippet(mHeader, entry.bytes);
+            break;
+        case kSiteDriverComments:
+            AppendSnippet(mDriver, entry.bytes);
+            break;
+        case kSiteFeatureCode:
+            // As the print system frames a PPD's code: a feature the device
+            // does not know must not end the job.
+            if (!entry.bytes.empty()) {
+                mSetup += "[{\n";
+                AppendSnippet(mSetup, entry.bytes);
+                mSetup += "} stopped cleartomark\n";
+            }
+            break;
+        case kSiteEndPreparse1:
+        case kSiteEndPreparse2:
+            AppendSnippet(endOfSetup, entry.bytes);
+            break;
+        case kSiteSuppressFeature: {
+            std::string_view keyword = Content(entry.bytes);
+            keyword = keyword.substr(0, keyword.find('\0'));
+            if (!keyword.empty())
+                mSuppressed.emplace(keyword);
+            break;
+        }
+        case kSiteDestinationPath:
+            mDestination = entry.bytes.substr(0, entry.bytes.find('\0'));
+            break;
+        default:
+            break;
+        }
+    }
+    mSetup += endOfSetup;
+}
+
+bool JobDataApplier::Apply(int in, int out, int copy) {
+    Stream stream(in, out, copy);
+    enum class State { First, Header, Prolog, AfterProlog, Setup, Body };
+    State state = State::First;
+    bool conforming = false;
+    int documentDepth = 0;
+    bool setupDone = false;
+    std::string held; // a feature block being left out, until its end line
+    bool holding = false;
+
+    auto emitSetupSection = [&] {
+        if (!mSetup.empty()) {
+            stream.Write("%%BeginSetup\n");
+            stream.Write(mSetup);
+            stream.Write("%%EndSetup\n");
+        }
+        setupDone = true;
+    };
+
+    for (;;) {
+        std::string_view line = stream.NextLine();
+        if (line.empty())
+            break;
+        std::string_view content = Content(line);
+
+        if (holding) {
+            held.append(line);
+            if (StartsWith(content, "%%EndFeature")) {
+                held.clear();
+                holding = false;
+            } else if (held.size() > kMaxSuppressedBlock) {
+                stream.Write(held);
+                held.clear();
+                holding = false;
+            }
+            continue;
+        }
+
+        switch (state) {
+        case State::First:
+            if (StartsWith(content, "%!")) {
+                conforming = StartsWith(content, "%!PS-Adobe-");
+                stream.Write(line);
+                stream.Write(mHeader);
+                state = State::Header;
+                continue;
+            }
+            // Not a DSC document: everything goes in front of it.
+            stream.Write(mHeader);
+            stream.Write(mDriver);
+            emitSetupSection();
+            state = State::Body;
+            break;
+        case State::Header:
+            if (StartsWith(content, "%%EndComments")) {
+                stream.Write(line);
+                stream.Write(mDriver);
+                state = State::Prolog;
+                if (!conforming) {
+                    emitSetupSection();
+                    state = State::Body;
+                }
+                continue;
+            }
+            // Header comments run to the first line that is none; a section's
+            // start also ends them when %%EndComments is missing.
+            if ((StartsWith(content, "%%") || StartsWith(content, "%!")) &&
+                !StartsWith(content, "%%Begin") && !StartsWith(content, "%%Page:") &&
+                !StartsWith(content, "%%Trailer") && !StartsWith(content, "%%EOF")) {
+                stream.Write(line);
+                continue;
+            }
+            stream.Write(mDriver);
+            state = State::Prolog;
+            if (!conforming) {
+                emitSetupSection();
+                state = State::Body;
+            }
+            break;
+        default:
+            break;
+        }
+
+        if (state == State::AfterProlog) {
+            if (content.empty()) {
+                stream.Write(line);
+                continue;
+            }
+            if (StartsWith(content, "%%BeginSetup")) {
+                stream.Write(line);
+                state = State::Setup;
+                continue;
+            }
+            emitSetupSection();
+            state = State::Body;
+        }
+
+        if (state == State::Prolog || state == State::Setup) {
+            if (StartsWith(content, "%%BeginDocument")) {
+                ++documentDepth;
+            } else if (StartsWith(content, "%%EndDocument")) {
+                documentDepth = documentDepth > 0 ? documentDepth - 1 : 0;
+            } else if (documentDepth == 0) {
+                bool pageOrEnd = StartsWith(content, "%%Page:") ||
+                                 StartsWith(content, "%%Trailer") || StartsWith(content, "%%EOF");
+                if (state == State::Prolog) {
+                    if (StartsWith(content, "%%BeginSetup")) {
+                        stream.Write(line);
+                        state = State::Setup;
+                        continue;
+                    }
+                    if (StartsWith(content, "%%EndProlog")) {
+                        stream.Write(line);
+                        state = State::AfterProlog;
+                        continue;
+                    }
+                    if (pageOrEnd) {
+                        emitSetupSection();
+                        state = State::Body;
+                    }
+                } else if (StartsWith(content, "%%EndSetup")) {
+                    stream.Write(mSetup);
+                    setupDone = true;
+                    stream.Write(line);
+                    state = State::Body;
+                    continue;
+                } else if (pageOrEnd) {
+                    // A setup without its end: the code goes before the first page.
+                    stream.Write(mSetup);
+                    stream.Write("%%EndSetup\n");
+                    setupDone = true;
+                    state = State::Body;
+                }
+            }
+        }
+
+        if (state == State::Body && mSuppressed.empty()) {
+            stream.Write(line);
+            stream.CopyRest();
+            break;
+        }
+
+        // The document's own code for a feature the job data carries.
+        if (!mSuppressed.empty() && content.size() > 2 && content[0] == '%' && content[1] == '%') {
+            if (StartsWith(content, "%%BeginFeature:") &&
+                mSuppressed.contains(std::string(FeatureKeyword(content, 15)))) {
+                held.assign(line);
+                holding = true;
+                continue;
+            }
+            if (StartsWith(content, "%%IncludeFeature:") &&
+                mSuppressed.contains(std::string(FeatureKeyword(content, 17))))
+                continue;
+        }
+        stream.Write(line);
+    }
+
+    if (holding)
+        stream.Write(held);
+    // The document ended before its setup or first page.
+    if (state == State::First) {
+        stream.Write(mHeader);
+        stream.Write(mDriver);
+    } else if (state == State::Header) {
+        stream.Write(mDriver);
+    }
+    if (!setupDone) {
+        if (state == State::Setup) {
+            stream.Write(mSetup);
+            stream.Write("%%EndSetup\n");
+        } else {
+            emitSetupSection();
+        }
+    }
+    stream.Flush();
+    mError = stream.Error();
+    return !stream.Failed();
+}
+
+std::optional<std::string> JobDataApplier::ResolveJobDataPath(std::string_view name,
+                                                              std::string& reason) {
+    for (std::string_view prefix : {std::string_view("/tmp/Vexta.temp"),
+                                    std::string_view("/Library/Caches/KWO/Vexta.temp")}) {
+        if (!StartsWith(name, prefix))
+            continue;
+        std::string_view id = name.substr(prefix.size());
+        bool good = !id.empty() && id.size() <= 64 &&
+                    std::all_of(id.begin(), id.end(), [](char c) {
+                        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                               (c >= 'a' && c <= 'z') || c == '-';
+                    });
+        if (good)
+            return platform::ResolvePath(name);
+    }
+    reason = "the job-data name is not one of a job-data file";
+    return std::nullopt;
+}
+
+std::optional<std::string> JobDataApplier::ResolveDestination(std::string_view path,
+                                                              std::string& reason) {
+    constexpr std::string_view kFolder = "Library/Caches/KWO/";
+    if (!StartsWith(path, kFolder) || !ValidName(path.substr(kFolder.size()))) {
+        reason = "the destination path is not a file of the cache folder";
+        return std::nullopt;
+    }
+    return platform::ResolvePath("/" + std::string(path));
+}

@@ -1,0 +1,280 @@
+// The job filter program end to end: job data built from the sample queue's
+// PPD with a watermark, job notes and a scale, applied by vexta-jobdata to a
+// small PostScript job, rendered by Ghostscript; and the jobs whose job data
+// cannot be used, printed unchanged with the reason in the scheduler's log.
+#include "JobOutputTestSupport.h"
+
+#include "PPDX/PPDObjects/Controls/PPDXJobNote.h"
+#include "PPDX/PPDObjects/Controls/PPDXRangeControl.h"
+#include "credentials/BundleID.h"
+#include "joboutput/KWOJobTicket.h"
+#include "joboutput/KWOWatermark.h"
+#include "joboutput/PostScriptJobData.h"
+#include "joboutput/PrintSettingsTicket.h"
+#include "platform/cf/CFString.h"
+#include "platform/printing/PrintSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+using namespace document_test;
+using namespace joboutput_test;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs a program with KWO_ROOT set, standard input and output from and to files.
+int RunProgram(std::vector<std::string> args, const std::string& root, const std::string& in,
+        const std::string& out, const std::string& err) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("KWO_ROOT", root.c_str(), 1);
+        int i = open(in.c_str(), O_RDONLY), o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+            e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(i, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const std::string kFilter = std::string(VEXTA_BINARY_DIR) + "/apps/vexta-jobdata/vexta-jobdata";
+
+// Two A4 pages. The prolog records the scale the job data sets; page 2 shows
+// a blue square when it was 0.85.
+constexpr char kDocument[] = R"(%!PS-Adobe-3.0
+%%Pages: 2
+%%EndComments
+%%BeginProlog
+/ZTXSetKWScale { userdict /KWScaleSeen 3 -1 roll put } def
+%%EndProlog
+%%BeginSetup
+[{
+%%BeginFeature: *KWDuplex None
+<</Duplex false>> setpagedevice
+%%EndFeature
+} stopped cleartomark
+%%EndSetup
+%%Page: 1 1
+/Helvetica findfont 12 scalefont setfont 72 72 moveto (Page 1) show
+showpage
+%%Page: 2 2
+userdict /KWScaleSeen known { KWScaleSeen 0.85 sub abs 0.001 lt
+  { 0 0 1 setrgbcolor 20 20 60 60 rectfill } if } if
+showpage
+%%EOF
+)";
+
+struct Image {
+    int width = 0, height = 0;
+    std::string pixels; // RGB
+    bool Any(int x0, int y0, int x1, int y1, bool (*test)(unsigned char, unsigned char, unsigned char)) const {
+        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+                auto p = reinterpret_cast<const unsigned char*>(pixels.data()) + 3 * (y * width + x);
+                if (test(p[0], p[1], p[2]))
+                    return true;
+            }
+        return false;
+    }
+};
+
+// A binary PPM: "P6", width, height, maximum, each possibly after "#" comment lines.
+Image ReadPPM(const std::string& path) {
+    std::string data = ReadFile(path);
+    std::size_t at = 0;
+    auto token = [&]() {
+        for (;;) {
+            while (at < data.size() && std::isspace(static_cast<unsigned char>(data[at])))
+                ++at;
+            if (at < data.size() && data[at] == '#')
+                at = data.find('\n', at);
+            else
+                break;
+        }
+        std::size_t start = at;
+        while (at < data.size() && !std::isspace(static_cast<unsigned char>(data[at])))
+            ++at;
+        return data.substr(start, at - start);
+    };
+    Image image;
+    if (token() != "P6")
+        return {};
+    image.width = std::atoi(token().c_str());
+    image.height = std::atoi(token().c_str());
+    token();
+    image.pixels = data.substr(at + 1);
+    if (image.pixels.size() < static_cast<std::size_t>(3 * image.width * image.height))
+        return {};
+    return image;
+}
+
+bool Red(unsigned char r, unsigned char g, unsigned char b) { return r > 200 && g < 80 && b < 80; }
+bool Blue(unsigned char r, unsigned char g, unsigned char b) { return b > 200 && r < 80 && g < 80; }
+
+class JobFilterTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        std::filesystem::create_directories(folder.path + "/tmp");
+        document = folder.Write("doc.ps", kDocument);
+    }
+
+    // Writes the sample queue's job data as the panel does below minor version
+    // 7; returns the name it stores in the print settings.
+    std::string WriteJobData(const char* watermarkForm) {
+        Document ppd(new KWOPPD(FileRef(std::string(VEXTA_SOURCE_DIR) + "/samples/VextaSample.ppd"), 0));
+        Find<PPDXJobNote>(*ppd, "*Notes1")->SetNotes("ABC");
+        Find<PPDXRangeControl>(*ppd, "*KWScale")->SetValue(85);
+        KWOWatermark watermark{std::string_view(watermarkForm)};
+        platform::printing::PrintSettings settings;
+        PrintSettingsTicket settingsTicket(nullptr, &settings);
+        auto key = cf::Adopt(CreatePostscriptDataFileKey());
+        KWOJobTicket ticket(&settingsTicket, &settings, key.get());
+        JobDataContext context;
+        context.document = ppd.get();
+        context.watermark = &watermark;
+        context.settings = &settings;
+        context.hostProcessName = "vexta";
+        EXPECT_EQ(PostScriptJobData::Build(ticket, context), 0);
+        setenv("KWO_ROOT", folder.path.c_str(), 1);
+        setenv("KWO_SYSTEM_MINOR", "6", 1);
+        EXPECT_NE(ticket.Save(), nullptr);
+        unsetenv("KWO_SYSTEM_MINOR");
+        unsetenv("KWO_ROOT");
+        return settings.GetString(key->ToUTF8()).value_or("");
+    }
+
+    int Filter(const std::string& options) {
+        return RunProgram({kFilter, "7", "user", "title", "1", options, document}, folder.path, "/dev/null",
+                   folder.path + "/out.ps", folder.path + "/err.txt");
+    }
+
+    std::string document;
+};
+
+TEST_F(JobFilterTest, FilteredJobRendersWithTheWatermarkAndTheScale) {
+    std::string name = WriteJobData("0,0,255,0,0,0,1,0,450,0,0,60,Helvetica,CONFIDENTIAL");
+    ASSERT_EQ(Filter("KWO.PSData.com.vexta.print.VextaFeaturesPDE=" + name), 0)
+        << ReadFile(folder.path + "/err.txt");
+    std::string out = ReadFile(folder.path + "/out.ps");
+    EXPECT_NE(out.find("%%KWOCustom1: ABC\n"), std::string::npos);
+    EXPECT_NE(out.find("%%KWO Begin Watermark resource"), std::string::npos);
+    EXPECT_EQ(out.find("<</Duplex false>>"), out.rfind("<</Duplex false>>")); // once, ours
+
+    ASSERT_EQ(RunProgram({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r36",
+                   "-sOutputFile=" + folder.path + "/page-%d.ppm", folder.path + "/out.ps"},
+                  folder.path, "/dev/null", folder.path + "/gs.txt", folder.path + "/gs.err"),
+              0)
+        << ReadFile(folder.path + "/gs.txt") << ReadFile(folder.path + "/gs.err");
+    EXPECT_EQ(ReadFile(folder.path + "/gs.txt").find("Error"), std::string::npos);
+    Image first = ReadPPM(folder.path + "/page-1.ppm");
+    Image second = ReadPPM(folder.path + "/page-2.ppm");
+    ASSERT_GT(first.width, 0);
+    ASSERT_GT(second.width, 0);
+    int cx = first.width / 2, cy = first.height / 2;
+    // Watermark red near the centre of page 1, nowhere on page 2 (first page only).
+    EXPECT_TRUE(first.Any(cx - 30, cy - 30, cx + 30, cy + 30, Red));
+    EXPECT_FALSE(second.Any(0, 0, second.width, second.height, Red));
+    // The scale snippet ran with 0.85: page 2's square (bottom left).
+    EXPECT_TRUE(second.Any(0, second.height - 40, 40, second.height, Blue));
+}
+
+TEST_F(JobFilterTest, EveryPageGetsAWatermarkNotLimitedToTheFirst) {
+    std::string name = WriteJobData("0,0,255,0,0,0,0,0,0,0,0,40,Helvetica,DRAFT");
+    ASSERT_EQ(Filter("KWO.PSData.com.vexta.print.VextaFeaturesPDE=" + name), 0);
+    ASSERT_EQ(RunProgram({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r36",
+                   "-sOutputFile=" + folder.path + "/page-%d.ppm", folder.path + "/out.ps"},
+                  folder.path, "/dev/null", folder.path + "/gs.txt", folder.path + "/gs.err"),
+              0);
+    Image second = ReadPPM(folder.path + "/page-2.ppm");
+    int cx = second.width / 2, cy = second.height / 2;
+    EXPECT_TRUE(second.Any(cx - 30, cy - 20, cx + 30, cy + 20, Red));
+}
+
+TEST_F(JobFilterTest, UnusableJobDataNeverBreaksTheJob) {
+    std::string key = "KWO.PSData.com.vexta.print.VextaFeaturesPDE=";
+    std::ofstream(folder.path + "/tmp/Vexta.tempBAD") << "<plist><array><integer>7</integer>";
+    std::ofstream(folder.path + "/tmp/Vexta.tempFOREIGN")
+        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><integer>12345</integer>"
+           "<data>QUJD</data></array></plist>";
+    struct Row {
+        std::string options;
+        const char* log; // null: nothing logged
+    } rows[] = {
+        {"", nullptr},
+        {"copies=1 media=A4", nullptr},
+        {key + "/tmp/Vexta.tempMISSING", "WARNING: Job data not used"},
+        {key + "/tmp/Vexta.tempBAD", "not a property list"},
+        {key + "/tmp/Vexta.tempFOREIGN", "unknown site 12345"},
+        {key + "/etc/passwd", "not one of a job-data file"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(Filter(row.options), 0) << row.options;
+        EXPECT_EQ(ReadFile(folder.path + "/out.ps"), kDocument) << row.options;
+        std::string log = ReadFile(folder.path + "/err.txt");
+        if (row.log)
+            EXPECT_NE(log.find(row.log), std::string::npos) << log;
+        else
+            EXPECT_EQ(log, "") << row.options;
+    }
+    // Standard input when no file is named; a wrong call is a usage error.
+    EXPECT_EQ(RunProgram({kFilter, "7", "user", "title", "1", ""}, folder.path, document,
+                  folder.path + "/out.ps", folder.path + "/err.txt"),
+              0);
+    EXPECT_EQ(ReadFile(folder.path + "/out.ps"), kDocument);
+    EXPECT_EQ(RunProgram({kFilter, "7"}, folder.path, "/dev/null", folder.path + "/out.ps",
+                  folder.path + "/err.txt"),
+              1);
+}
+
+TEST_F(JobFilterTest, ADestinationGetsACopyOfTheJob) {
+    std::filesystem::create_directories(folder.path + "/Library/Caches/KWO");
+    std::string key = "KWO.PSData.com.vexta.print.VextaFeaturesPDE=";
+    struct Row {
+        const char* name;
+        const char* destination;
+        bool copied;
+    } rows[] = {{"Vexta.tempGOOD", "Library/Caches/KWO/Box 7", true},
+                {"Vexta.tempESCAPE", "Library/Caches/KWO/../../../escaped", false}};
+    for (const Row& row : rows) {
+        std::string xml;
+        ASSERT_TRUE(JobDataFile::Write({{900, row.destination}, {501, "%%KWODriver\n"}}, xml));
+        std::ofstream(folder.path + "/tmp/" + row.name) << xml;
+        ASSERT_EQ(Filter(key + "/tmp/" + row.name), 0);
+        std::string out = ReadFile(folder.path + "/out.ps");
+        EXPECT_NE(out.find("%%KWODriver\n"), std::string::npos);
+        if (row.copied) {
+            EXPECT_EQ(ReadFile(folder.path + "/" + row.destination), out);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(folder.path + "/escaped"));
+            EXPECT_NE(ReadFile(folder.path + "/err.txt").find("WARNING: Job destination ignored"),
+                      std::string::npos);
+        }
+    }
+}
+
+} // namespace
