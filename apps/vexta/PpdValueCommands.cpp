@@ -79,10 +79,8 @@ bool ReadValueArgs(std::span<char* const> args, char const* verb, ValueArgs& out
 // The document of a PPD file, or null (with a message) when the file cannot
 // be read or is no PPD file. Errors of the parse itself do not stop the verbs.
 Document OpenDocument(std::string const& path) {
-    if (!PPDFile(path).Valid()) {
-        std::fprintf(stderr, "vexta: cannot read \"%s\"\n", path.c_str());
+    if (ReportUnreadable(path))
         return nullptr;
-    }
     Document document(new KWOPPD(FileRef(path), kParseEverything));
     if (PPDXErrors* errors = document->GetErrors()) {
         for (PPDXErrorObj* e = errors->First(); e; e = errors->Next()) {

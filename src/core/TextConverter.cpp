@@ -1,6 +1,7 @@
 // TextConverter: hex decoding, in-place 8-bit conversion and platform strings.
 #include "core/TextConverter.h"
 
+#include "platform/Log.h"
 #include "platform/SystemFacts.h"
 #include "platform/cf/CFString.h"
 
@@ -195,8 +196,8 @@ uint32_t TextConverter::LanguageStringToEncoding(char const* name) {
             return row.encoding;
     if (std::strcmp(name, "UTF-8") == 0) {
         uint32_t encoding = platform::MostCompatibleMacStringEncoding(platform::kTextEncodingUTF8);
-        std::printf("CFStringGetMostCompatibleMacStringEncoding theEncoding = %x (%d)\n", encoding,
-                    static_cast<int>(encoding));
+        platform::Log("CFStringGetMostCompatibleMacStringEncoding theEncoding = %x (%d)", encoding,
+                      static_cast<int>(encoding));
         return encoding;
     }
     return platform::kTextEncodingUnknown;

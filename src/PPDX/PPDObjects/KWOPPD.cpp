@@ -155,6 +155,7 @@ void KWOPPD::Parse() {
         return;
     }
     mCurrentStream = fileStream;
+    mLinePutBack = false;
 
     // The signature is the file's first token and its quoted value.
     PPDXErrorObj* pending = nullptr;
@@ -164,9 +165,12 @@ void KWOPPD::Parse() {
 
     if (!pending) {
         bool hostStops = HostStopsAtAnnotations();
-        char line[kLineSizeLimit];
-        while (fileStream->GetLine(line)) {
-            PPDStream lineStream(line, static_cast<long>(std::strlen(line)));
+        std::string_view line;
+        while (ReadNextLine(line)) {
+            // Looked at before the line is handled: handling may read on.
+            bool const lastLine =
+                hostStops && line.find(kAnnotationsEnd) != std::string_view::npos;
+            PPDStream lineStream(line.data(), static_cast<int64_t>(line.size()));
             char keyword[kLineSizeLimit];
             if (NextToken(lineStream, keyword, kMainKeywordDelimiters, true)) {
                 if (PPDXErrorObj* error = DispatchLine(lineStream, keyword)) {
@@ -176,7 +180,7 @@ void KWOPPD::Parse() {
                         break;
                 }
             }
-            if (hostStops && std::strstr(line, kAnnotationsEnd))
+            if (lastLine)
                 break;
         }
     }

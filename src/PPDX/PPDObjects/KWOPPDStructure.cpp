@@ -180,10 +180,10 @@ PPDXErrorObj* KWOPPD::ParseControl(PPDStream& line) {
 
     // The option itself is on the next line.
     PPDXErrorObj* result = nullptr;
-    char next[kLineSizeLimit];
+    std::string_view next;
     char keyword[kLineSizeLimit];
     if (ReadNextLine(next)) {
-        PPDStream nextLine(next, static_cast<int64_t>(std::strlen(next)));
+        PPDStream nextLine(next.data(), static_cast<int64_t>(next.size()));
         if (NextToken(nextLine, keyword, kMainKeywordDelimiters, true)) {
             if (Equals(keyword, "*%KWOGroup"))
                 result = ParseGroup(nextLine, name, flags);
@@ -207,11 +207,11 @@ PPDXErrorObj* KWOPPD::ParseGroup(PPDStream& line, char const* optionName, Pointe
     if (!group)
         group = FindAndCreateParent(key);
 
-    char next[kLineSizeLimit];
+    std::string_view next;
     char keyword[kLineSizeLimit];
     if (!ReadNextLine(next))
         return nullptr;
-    PPDStream nextLine(next, static_cast<int64_t>(std::strlen(next)));
+    PPDStream nextLine(next.data(), static_cast<int64_t>(next.size()));
     if (!NextToken(nextLine, keyword, kMainKeywordDelimiters, true))
         return nullptr;
     return ParseOptionOpening(nextLine, keyword, optionName, flags, group, true);
