@@ -3,6 +3,10 @@
 // the same file. After the timed runs it prints the time ratio, taken from
 // parses of the two run in pairs, and the peak memory each reader adds,
 // measured alike in a child process of each.
+#include "KWOUtils/CString.h"
+#include "PPDX/PPDObjects/Controls/PPDXControls.h"
+#include "PPDX/PPDObjects/Controls/PPDXPopupControl.h"
+#include "PPDX/PPDObjects/Controls/_PopupItem.h"
 #include "PPDX/PPDObjects/KWOPPD.h"
 #include "platform/printing/CupsPPDInfo.h"
 
@@ -131,6 +135,27 @@ void BM_Libcups(benchmark::State& state) {
         ParseWithLibcups();
 }
 BENCHMARK(BM_Libcups)->Unit(benchmark::kMillisecond);
+
+// Greying every menu: each choice of each pop-up of the large file asked
+// through the document, as the panel asks when it draws its menus.
+void BM_GreyAllChoices(benchmark::State& state) {
+    KWOPPD document(LargePPDPath(), kParseOrphans | kParseHidden);
+    std::vector<std::pair<std::string, std::string>> questions;
+    PPDXControls* controls = document.GetControls();
+    for (PPDXPopupControl* popup = controls->FirstPopupControl(); popup;
+         popup = controls->NextPopupControl())
+        for (_PopupItem* item = popup->FirstItem(); item; item = popup->NextItem())
+            questions.emplace_back(popup->Keyword(), static_cast<char const*>(*item->keyword));
+    long constrained = 0;
+    for (auto _ : state) {
+        constrained = 0;
+        for (auto const& [key, choice] : questions)
+            constrained += document.IsKVConstrained(key.c_str(), choice.c_str());
+    }
+    state.counters["choices"] = static_cast<double>(questions.size());
+    state.counters["constrained"] = static_cast<double>(constrained);
+}
+BENCHMARK(BM_GreyAllChoices)->Unit(benchmark::kMillisecond);
 
 double Median(std::vector<double> values) {
     if (values.empty())

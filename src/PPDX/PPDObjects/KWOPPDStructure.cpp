@@ -316,27 +316,26 @@ void KWOPPD::AddGroupNameToList(char const* key, cf::String const* displayName, 
         return;
     }
     GroupName* record = new (std::nothrow) GroupName(key, displayName, visible);
-    if (record)
+    if (record) {
         mGroupNames.PushBack(record);
-    else
+        if (char const* keyword = record->keyword)
+            mGroupNameIndex.emplace(keyword, record);
+    } else
         cf::Release(displayName);
 }
 
 GroupName* KWOPPD::FindGroupNameFromList(char const* key) const {
     if (!key)
         return nullptr;
-    for (ConstPointerListItr it = mGroupNames.Begin(); it != mGroupNames.End(); ++it) {
-        GroupName* record = static_cast<GroupName*>(const_cast<void*>(*it));
-        if (record && Equals(record->keyword, key))
-            return record;
-    }
-    return nullptr;
+    auto found = mGroupNameIndex.find(key);
+    return found == mGroupNameIndex.end() ? nullptr : found->second;
 }
 
 void KWOPPD::ClearGroupNameList() {
     for (PointerListItr it = mGroupNames.Begin(); it != mGroupNames.End(); ++it)
         delete static_cast<GroupName*>(*it);
     mGroupNames.MakeEmpty();
+    mGroupNameIndex.clear();
 }
 
 PPDXGroup* KWOPPD::FindAndCreateParent(char const* key) {
