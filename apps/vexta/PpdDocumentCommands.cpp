@@ -61,7 +61,9 @@ int Check(std::string const& path) {
 
 int Dump(std::string const& path) {
     return WithDocument(path, [](KWOPPD& document) {
-        std::fputs(DumpDocumentJson(document).c_str(), stdout);
+        WriteDocumentJson(document, [](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+        });
         return kExitOk;
     });
 }

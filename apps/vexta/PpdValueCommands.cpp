@@ -301,7 +301,10 @@ int RunPpdDumpStore(std::span<char* const> args) {
     Document document = RebuildFromStore(store, ppd);
     if (!document)
         return kExitUsage;
-    return Print(DumpDocumentJson(*document));
+    WriteDocumentJson(*document, [](std::string_view text) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    });
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
 }
 
 } // namespace
