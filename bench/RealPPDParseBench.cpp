@@ -164,8 +164,10 @@ Times Measure(std::string const& path) {
     return {Median(ours), Median(cups)};
 }
 
-// Heap in use at the peak of one parse, in a child forked from this state.
-long PeakHeapKiB(std::string const& path, bool ours) {
+// Heap in use at the peak of one parse, in a child forked from this state;
+// with warmUp the child parses the file once first, so that what a reader
+// sets up once per process (converters, tables) is left out.
+long PeakHeapKiB(std::string const& path, bool ours, bool warmUp) {
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
@@ -173,6 +175,8 @@ long PeakHeapKiB(std::string const& path, bool ours) {
     pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
+        if (warmUp)
+            ours ? ParseOurs(path) : (void)ParseCups(path);
         gHeap = HeapAccount{true, 0, 0};
         if (ours)
             ParseOurs(path);
@@ -196,7 +200,9 @@ long PeakHeapKiB(std::string const& path, bool ours) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // --memory: the heap figures only.
+    bool const memoryOnly = argc > 1 && std::strcmp(argv[1], "--memory") == 0;
     fs::path const cache = CacheFolder();
     if (!HasFiles(cache)) {
         std::printf("collecting the largest PPDs of the installed packages into %s ...\n",
@@ -218,30 +224,32 @@ int main() {
     WritePPD(generated.path, 3000, 20000);
     generated.bytes = fs::file_size(generated.path);
 
-    std::printf("%-78s %9s %8s %8s %8s %6s %6s\n", "file (maker form)", "bytes", "ours ms",
-                "cups ms", "ratio", "ctrls", "opts");
-    double sumOurs = 0, sumCups = 0, worst = 0;
-    std::string worstName;
-    for (Sample const& s : samples) {
-        Times const t = Measure(s.path);
-        double const ratio = t.ours / t.cups;
-        sumOurs += t.ours;
-        sumCups += t.cups;
-        if (ratio > worst) {
-            worst = ratio;
-            worstName = s.name;
+    if (!memoryOnly) {
+        std::printf("%-78s %9s %8s %8s %8s %6s %6s\n", "file (maker form)", "bytes", "ours ms",
+                    "cups ms", "ratio", "ctrls", "opts");
+        double sumOurs = 0, sumCups = 0, worst = 0;
+        std::string worstName;
+        for (Sample const& s : samples) {
+            Times const t = Measure(s.path);
+            double const ratio = t.ours / t.cups;
+            sumOurs += t.ours;
+            sumCups += t.cups;
+            if (ratio > worst) {
+                worst = ratio;
+                worstName = s.name;
+            }
+            std::printf("%-78s %9zu %8.2f %8.2f %8.3f %6ld %6d\n", s.name.substr(0, 78).c_str(),
+                        s.bytes, t.ours, t.cups, ratio, ControlsOf(s.path), ParseCups(s.path));
         }
-        std::printf("%-78s %9zu %8.2f %8.2f %8.3f %6ld %6d\n", s.name.substr(0, 78).c_str(),
-                    s.bytes, t.ours, t.cups, ratio, ControlsOf(s.path), ParseCups(s.path));
+        Times const big = Measure(generated.path);
+        std::printf("%-78s %9zu %8.2f %8.2f %8.3f %6ld %6d\n", generated.name.c_str(), generated.bytes,
+                    big.ours, big.cups, big.ours / big.cups, ControlsOf(generated.path),
+                    ParseCups(generated.path));
+        std::printf("real files: %zu; summed time ours %.2f ms, libcups %.2f ms: summed ratio %.3f; "
+                    "worst file %.3f (%s) (goal: <= 0.25)\n",
+                    samples.size(), sumOurs, sumCups, sumCups > 0 ? sumOurs / sumCups : 0.0, worst,
+                    worstName.c_str());
     }
-    Times const big = Measure(generated.path);
-    std::printf("%-78s %9zu %8.2f %8.2f %8.3f %6ld %6d\n", generated.name.c_str(), generated.bytes,
-                big.ours, big.cups, big.ours / big.cups, ControlsOf(generated.path),
-                ParseCups(generated.path));
-    std::printf("real files: %zu; summed time ours %.2f ms, libcups %.2f ms: summed ratio %.3f; "
-                "worst file %.3f (%s) (goal: <= 0.25)\n",
-                samples.size(), sumOurs, sumCups, sumCups > 0 ? sumOurs / sumCups : 0.0, worst,
-                worstName.c_str());
 
     std::string const distinct = (work / "distinct.ppd").string();
     WritePPD(distinct, 3000, 20000, true);
@@ -258,10 +266,13 @@ int main() {
          {std::pair<char const*, std::string>{"30,000 distinct choice names", distinct},
           {"13 KB sample", small},
           {"largest real file", largest}}) {
-        long const ours = PeakHeapKiB(path, true);
-        long const cups = PeakHeapKiB(path, false);
-        std::printf("  %-30s ours %7ld KiB, libcups %7ld KiB, ratio %.2f\n", what, ours, cups,
-                    cups > 0 ? static_cast<double>(ours) / static_cast<double>(cups) : 0.0);
+        for (bool warm : {false, true}) {
+            long const ours = PeakHeapKiB(path, true, warm);
+            long const cups = PeakHeapKiB(path, false, warm);
+            std::printf("  %-30s %-12s ours %7ld KiB, libcups %7ld KiB, ratio %.2f\n", what,
+                        warm ? "second parse" : "first parse", ours, cups,
+                        cups > 0 ? static_cast<double>(ours) / static_cast<double>(cups) : 0.0);
+        }
     }
     std::error_code ec;
     fs::remove_all(work, ec);

@@ -158,10 +158,20 @@ void TextConverter::InitFromDocument(CString const& languageEncoding,
 }
 
 int32_t TextConverter::MakeConverter(uint32_t from) {
-    mConverter = EncodingConverter(ByteSourceEncoding(from), mOutputEncoding);
-    mValid = mConverter.Valid();
+    mConverter = EncodingConverter();
+    mConverterOpen = false;
+    mConverterFrom = ByteSourceEncoding(from);
+    mValid = platform::IsKnownEncoding(mConverterFrom) && platform::IsKnownEncoding(mOutputEncoding);
     mStatus = mValid ? 0 : kTextConverterNoConverter;
     return mStatus;
+}
+
+platform::EncodingConverter& TextConverter::Converter() {
+    if (!mConverterOpen) {
+        mConverter = EncodingConverter(mConverterFrom, mOutputEncoding);
+        mConverterOpen = true;
+    }
+    return mConverter;
 }
 
 int32_t TextConverter::Create() {
@@ -282,13 +292,13 @@ int32_t TextConverter::ppdStringConvert(char const* text, uint64_t length, std::
         return -108;
     }
     uint64_t decodedLength = DehexBufferFill(text, decoded.data());
-    if (!mConverter.Valid()) {
+    if (!Converter().Valid()) {
         std::copy_n(decoded.data(), decodedLength, out.data());
         outLength = decodedLength;
         return 0;
     }
     uint64_t inUsed = 0;
-    int32_t status = convertText(mConverter, decoded.data(), decodedLength, out, inUsed, outLength);
+    int32_t status = convertText(Converter(), decoded.data(), decodedLength, out, inUsed, outLength);
     // Towards Shift-JIS a character cut at the end of the text is dropped, not
     // reported; whole characters are never dropped, whatever the byte count.
     if (status == kTextConverterIncompleteInput &&
@@ -310,7 +320,7 @@ int32_t TextConverter::Convert(char* text, uint64_t size) {
         bool eightBit = std::any_of(text, text + length,
                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         // Such bytes are taken as Mac OS Roman from now on.
-        if (eightBit && mConverter.From() != platform::kTextEncodingMacRoman &&
+        if (eightBit && mConverterFrom != platform::kTextEncodingMacRoman &&
             MakeConverter(platform::kTextEncodingMacRoman) != 0)
             return mStatus;
     }
