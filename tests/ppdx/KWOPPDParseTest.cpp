@@ -484,7 +484,7 @@ TEST_F(ParseTest, RealFileSyntaxIsReadWhole) {
 // and a CR LF pair split by a boundary is one line break.
 TEST_F(ParseTest, LinesAcrossBlockBoundaries) {
     std::string const head = kPrologue + "*% ";
-    std::string filler(PPDFileStream::kBlockSize - head.size() - 1, 'x');
+    std::string filler(PPDFileStream::kWholeLineBlockSize - head.size() - 1, 'x');
     std::string const body = head + filler + "\r\n" + "*%" + std::string(2500000, 'y') + "\n" +
                              OptionA("PickOne", "*DefaultOptA: On\n*OptA On/On: \"on\"\n");
     TempPPD file(body);

@@ -145,7 +145,8 @@ void KWOPPD::Parse() {
     }
     if (!mFile)
         return;
-    PPDFileStream* fileStream = new (std::nothrow) PPDFileStream(mFile, true);
+    PPDFileStream* fileStream =
+        new (std::nothrow) PPDFileStream(mFile, true, PPDFileStream::kWholeLineBlockSize);
     // An empty file opens and reads nothing: it yields no lines and no error.
     bool empty = fileStream && fileStream->Bad() && mFile->dataForkOpen() &&
                  mFile->LastError() == kFileEOFErr;

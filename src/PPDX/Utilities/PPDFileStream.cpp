@@ -14,7 +14,7 @@ constexpr int64_t kUnknownSizeBlock = 64 * 1024;
 
 } // namespace
 
-PPDFileStream::PPDFileStream(PPDFile* file, bool refills)
+PPDFileStream::PPDFileStream(PPDFile* file, bool refills, int64_t blockLimit)
     : block(nullptr), capacity(0), blockFromTempMem(false), refills(refills), file(file) {
     if (!file || !refills) {
         status = kBad;
@@ -28,8 +28,10 @@ PPDFileStream::PPDFileStream(PPDFile* file, bool refills)
     // first read.
     int64_t const size = file->dataForkSize();
     capacity = size < 0 ? kUnknownSizeBlock : size + 1;
-    if (capacity > kBlockSize)
-        capacity = kBlockSize;
+    if (blockLimit < 1 || blockLimit > kBlockSize)
+        blockLimit = kBlockSize;
+    if (capacity > blockLimit)
+        capacity = blockLimit;
     // The host's temporary memory pool has no counterpart here; the ordinary
     // allocator serves.
     block = new (std::nothrow) char[static_cast<size_t>(capacity)];

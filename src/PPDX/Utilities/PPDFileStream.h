@@ -15,9 +15,15 @@ public:
     // this is a limit, not the size of every block.
     static constexpr int64_t kBlockSize = 1000000;
 
+    // The block the document parse reads with. It reads whole lines
+    // (ReadLine), which do not depend on where blocks end, so a smaller block
+    // serves it as well and keeps the parse's memory down.
+    static constexpr int64_t kWholeLineBlockSize = 64 * 1024;
+
     // With refills the stream allocates its block and fills it at once;
-    // without, it has no block and yields nothing. A null file gives status bad.
-    PPDFileStream(PPDFile* file, bool refills = true);
+    // without, it has no block and yields nothing. A null file gives status
+    // bad. blockLimit caps the block (a smaller file gets one of its size).
+    PPDFileStream(PPDFile* file, bool refills = true, int64_t blockLimit = kBlockSize);
     // Frees the block; the file stays open.
     ~PPDFileStream() override;
 
