@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -58,6 +59,39 @@ bool SkipToOpeningQuote(PPDStream& stream) {
     return false;
 }
 
+// The bytes that end a token, as a bit set.
+struct EndSet {
+    uint64_t bits[4] = {};
+};
+
+constexpr EndSet MakeEndSet(char const* delimiters) {
+    EndSet set;
+    auto mark = [&set](unsigned char c) { set.bits[c >> 6] |= uint64_t{1} << (c & 63); };
+    mark('\n');
+    mark('\r');
+    for (char const* d = delimiters; d && *d; ++d)
+        mark(static_cast<unsigned char>(*d));
+    return set;
+}
+
+// The sets of the grammar's own delimiter strings are made once; NextToken
+// is called for every token of the file.
+EndSet EndSetFor(char const* delimiters) {
+    static constexpr char const* kKnown[] = {
+        kMainKeywordDelimiters,   kOptionKeywordDelimiters, kTranslationStringDelimiters,
+        kFlagKeywordDelimiters,   kEndofLineDelimiters,     kConstraintDelimiters,
+        kRangeStringDelimiters,   kSpecialOptionKeywordDelimiter};
+    static constexpr EndSet kSets[] = {
+        MakeEndSet(kMainKeywordDelimiters),   MakeEndSet(kOptionKeywordDelimiters),
+        MakeEndSet(kTranslationStringDelimiters), MakeEndSet(kFlagKeywordDelimiters),
+        MakeEndSet(kEndofLineDelimiters),     MakeEndSet(kConstraintDelimiters),
+        MakeEndSet(kRangeStringDelimiters),   MakeEndSet(kSpecialOptionKeywordDelimiter)};
+    for (size_t i = 0; i < std::size(kKnown); ++i)
+        if (delimiters == kKnown[i])
+            return kSets[i];
+    return MakeEndSet(delimiters);
+}
+
 } // namespace
 
 void PPDX::StripLeadingWhiteSpace(char* text) {
@@ -81,13 +115,9 @@ void PPDX::StripTrailingWhiteSpace(char* text) {
 bool PPDX::NextToken(PPDStream& stream, char* out, char const* delimiters, bool strip) {
     // The bytes that end a token: the line ends and the delimiters. The
     // token is found in one pass over the range, then copied and passed.
-    uint64_t ends[4] = {};
-    auto mark = [&ends](unsigned char c) { ends[c >> 6] |= uint64_t{1} << (c & 63); };
-    auto isEnd = [&ends](unsigned char c) { return (ends[c >> 6] >> (c & 63)) & 1; };
-    mark('\n');
-    mark('\r');
-    for (char const* d = delimiters; d && *d; ++d)
-        mark(static_cast<unsigned char>(*d));
+    EndSet const set = EndSetFor(delimiters);
+    uint64_t const* const ends = set.bits;
+    auto isEnd = [ends](unsigned char c) { return (ends[c >> 6] >> (c & 63)) & 1; };
     char const* const begin = stream.Current();
     char const* const end = stream.End();
     char const* p = begin;
