@@ -89,6 +89,17 @@ void BM_Libcups(benchmark::State& state) {
 }
 BENCHMARK(BM_Libcups)->Unit(benchmark::kMillisecond);
 
+// Whole parses of a small file, as the fuzz target runs them: a 13 KB file
+// must not cost the allocation of the 1,000,000-byte block.
+void BM_KWOPPDSmallFile(benchmark::State& state) {
+    std::string const path = std::string(VEXTA_SOURCE_DIR) + "/samples/VextaSample.ppd";
+    for (auto _ : state)
+        ReadWithKWOPPD(path);
+    state.counters["parses"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_KWOPPDSmallFile)->Unit(benchmark::kMicrosecond);
+
 // Greying every menu: each choice of each pop-up of the large file asked
 // through the document, as the panel asks when it draws its menus.
 void BM_GreyAllChoices(benchmark::State& state) {
