@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -64,13 +65,13 @@ struct EndSet {
     uint64_t bits[4] = {};
 };
 
-constexpr EndSet MakeEndSet(char const* delimiters) {
+constexpr EndSet MakeEndSet(std::string_view delimiters) {
     EndSet set;
     auto mark = [&set](unsigned char c) { set.bits[c >> 6] |= uint64_t{1} << (c & 63); };
     mark('\n');
     mark('\r');
-    for (char const* d = delimiters; d && *d; ++d)
-        mark(static_cast<unsigned char>(*d));
+    for (char d : delimiters)
+        mark(static_cast<unsigned char>(d));
     return set;
 }
 
@@ -89,7 +90,7 @@ EndSet EndSetFor(char const* delimiters) {
     for (size_t i = 0; i < std::size(kKnown); ++i)
         if (delimiters == kKnown[i])
             return kSets[i];
-    return MakeEndSet(delimiters);
+    return MakeEndSet(delimiters ? std::string_view(delimiters) : std::string_view());
 }
 
 } // namespace
