@@ -201,8 +201,9 @@ long PeakHeapKiB(std::string const& path, bool ours, bool warmUp) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // --memory: the heap figures only.
+    // --memory: the heap figures only; --real: the real files' times only.
     bool const memoryOnly = argc > 1 && std::strcmp(argv[1], "--memory") == 0;
+    bool const realOnly = argc > 1 && std::strcmp(argv[1], "--real") == 0;
     fs::path const cache = CacheFolder();
     if (!HasFiles(cache)) {
         std::printf("collecting the largest PPDs of the installed packages into %s ...\n",
@@ -241,16 +242,23 @@ int main(int argc, char** argv) {
             std::printf("%-78s %9zu %8.2f %8.2f %8.3f %6ld %6d\n", s.name.substr(0, 78).c_str(),
                         s.bytes, t.ours, t.cups, ratio, ControlsOf(s.path), ParseCups(s.path));
         }
-        Times const big = Measure(generated.path);
-        std::printf("%-78s %9zu %8.2f %8.2f %8.3f %6ld %6d\n", generated.name.c_str(), generated.bytes,
-                    big.ours, big.cups, big.ours / big.cups, ControlsOf(generated.path),
-                    ParseCups(generated.path));
+        if (!realOnly) {
+            Times const big = Measure(generated.path);
+            std::printf("%-78s %9zu %8.2f %8.2f %8.3f %6ld %6d\n", generated.name.c_str(), generated.bytes,
+                        big.ours, big.cups, big.ours / big.cups, ControlsOf(generated.path),
+                        ParseCups(generated.path));
+        }
         std::printf("real files: %zu; summed time ours %.2f ms, libcups %.2f ms: summed ratio %.3f; "
                     "worst file %.3f (%s) (goal: <= 0.25)\n",
                     samples.size(), sumOurs, sumCups, sumCups > 0 ? sumOurs / sumCups : 0.0, worst,
                     worstName.c_str());
     }
 
+    if (realOnly) {
+        std::error_code ec;
+        fs::remove_all(work, ec);
+        return 0;
+    }
     std::string const distinct = (work / "distinct.ppd").string();
     WritePPD(distinct, 3000, 20000, true);
     std::string const small = std::string(VEXTA_SOURCE_DIR) + "/samples/VextaSample.ppd";

@@ -93,7 +93,10 @@ void CStringSoup::Grow() {
 long CStringSoup::Insert(const char* text) {
     if (text == nullptr)
         return -1;
-    const std::string_view view(text);
+    return InsertView(text);
+}
+
+long CStringSoup::InsertView(std::string_view view) {
     const std::uint32_t hash = HashBytes(view);
     std::size_t at = Probe(view, hash);
     if (mSlots[at] != 0)

@@ -17,6 +17,8 @@ public:
 
     // Identifier of the string, interning a copy when it is new; -1 for null.
     virtual long Insert(const char* text);
+    // The same for a string that need not be terminated.
+    long InsertView(std::string_view text);
     // The string with that identifier, or null.
     virtual const char* Find(long id) const;
     // Identifier of the string, or -1 when it was never interned.
