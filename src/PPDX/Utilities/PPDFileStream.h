@@ -18,7 +18,7 @@ public:
     // The block the document parse reads with. It reads whole lines
     // (ReadLine), which do not depend on where blocks end, so a smaller block
     // serves it as well and keeps the parse's memory down.
-    static constexpr int64_t kWholeLineBlockSize = 64 * 1024;
+    static constexpr int64_t kWholeLineBlockSize = 16 * 1024;
 
     // With refills the stream allocates its block and fills it at once;
     // without, it has no block and yields nothing. A null file gives status
