@@ -171,9 +171,12 @@ void KWOPPD::Parse() {
             // Looked at before the line is handled: handling may read on.
             bool const lastLine =
                 hostStops && line.find(kAnnotationsEnd) != std::string_view::npos;
+            // Every keyword handled starts with "*": other lines (PostScript
+            // of long values, blank lines) need no look.
             PPDStream lineStream(line.data(), static_cast<int64_t>(line.size()));
             char keyword[kLineSizeLimit];
-            if (NextToken(lineStream, keyword, kMainKeywordDelimiters, true)) {
+            if (!line.empty() && line[0] == '*' &&
+                NextToken(lineStream, keyword, kMainKeywordDelimiters, true)) {
                 if (PPDXErrorObj* error = DispatchLine(lineStream, keyword)) {
                     bool stop = error->IsFatal() || mAllErrorsFatal;
                     AddError(error);
