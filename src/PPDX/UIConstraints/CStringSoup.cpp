@@ -97,6 +97,9 @@ long CStringSoup::Insert(const char* text) {
 }
 
 long CStringSoup::InsertView(std::string_view view) {
+    // An empty view may have no bytes behind it at all.
+    if (view.data() == nullptr)
+        view = std::string_view("", 0);
     const std::uint32_t hash = HashBytes(view);
     std::size_t at = Probe(view, hash);
     if (mSlots[at] != 0)
