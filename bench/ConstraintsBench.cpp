@@ -241,6 +241,51 @@ void BM_SolveLargeStore(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveLargeStore)->Unit(benchmark::kMillisecond);
 
+// Solve with n alternatives: setting *A to On excludes (*B, b0), the current
+// choice of *B; *B's n other choices are the alternatives, and each of them
+// but b1 excludes (*C, c0), the current choice of *C. The solver tries them
+// from the last choice back and keeps b1, the last it tries: its work should
+// grow linearly with n.
+void BM_SolveManyAlternatives(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    UIConstraints store;
+    store.KVSInsert("*A", "Off");
+    store.KVSInsert("*A", "On");
+    store.KVSInsert("*C", "c0");
+    store.KVSInsert("*C", "c1");
+    std::vector<std::string> choices;
+    for (int i = 0; i <= n; ++i)
+        choices.push_back("b" + std::to_string(i));
+    for (const std::string& choice : choices)
+        store.KVSInsert("*B", choice.c_str());
+    store.Add("*A", "On", "*B", "b0", false);
+    for (int i = 2; i <= n; ++i)
+        store.Add("*B", choices[static_cast<std::size_t>(i)].c_str(), "*C", "c0", false);
+    store.UpdateKVCache("*A", "Off");
+    store.UpdateKVCache("*B", "b0");
+    store.UpdateKVCache("*C", "c0");
+    const CStringSoup& soup = *store.GetConstraintStrings();
+    const KVPair start{soup.Find("*A"), soup.Find("On")};
+    ConstraintsEngine& engine = store.GetEngine();
+    bool consistent = false;
+    long chosen = -1;
+    for (auto _ : state) {
+        KVCache delta{start};
+        // The delta's own keys may change: every choice of *B is tried.
+        consistent = engine.Solve(&delta, false).conflicts.empty();
+        chosen = delta.GetItem(soup.Find("*B"));
+    }
+    state.counters["solved"] = consistent && chosen == soup.Find("b1");
+    state.counters["per_alternative"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                    benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SolveManyAlternatives)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(32000)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

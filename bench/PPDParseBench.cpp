@@ -3,8 +3,14 @@
 // the same file. After the timed runs it prints the time ratio, taken from
 // parses of the two run in pairs, and the peak memory each reader adds,
 // measured alike in a child process of each.
+#include "KWOUtils/CString.h"
+#include "PPDX/PPDObjects/Controls/PPDXControls.h"
+#include "PPDX/PPDObjects/Controls/PPDXPopupControl.h"
+#include "PPDX/PPDObjects/Controls/_PopupItem.h"
 #include "PPDX/PPDObjects/KWOPPD.h"
 #include "platform/printing/CupsPPDInfo.h"
+
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,10 +30,10 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr int kPopups = 3000;
-constexpr int kChoices = 10;
 constexpr int kConstraints = 20000;
-constexpr int kSections = 30;
 constexpr int kTimedPairs = 21;
 // The small file each reader reads first when its one-time set-up is to be
 // left out of a measurement.
@@ -51,55 +57,6 @@ std::string const& LargePPDPath() {
 std::string const& WarmUpPPDPath() {
     static std::string const path = TemporaryPath();
     return path;
-}
-
-// Writes a maker PPD of that many pop-ups and constraint lines; deterministic,
-// so every run reads the same file.
-void WritePPD(std::string const& path, int popups, int constraints) {
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (!f)
-        std::abort();
-    std::fputs(
-        "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-        "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
-        "*PCFileName: \"VXLARGE.PPD\"\n*Manufacturer: \"Vexta\"\n*Product: \"(Vexta Large)\"\n"
-        "*ModelName: \"Vexta Large\"\n*ShortNickName: \"Vexta Large\"\n"
-        "*NickName: \"Vexta Large\"\n*PSVersion: \"(3010.000) 0\"\n*%KWVersion: 3.2\n"
-        "*%KWOGroupName PaneA/Options: True\n*%KWOPropPage PageA/Options: True\n"
-        "*%KWOParent PaneA/PageA: Scrollpane|True\n",
-        f);
-    for (int s = 0; s < kSections; ++s)
-        std::fprintf(f,
-                     "*%%KWOGroupName Sect%02d/Section %d: True\n*%%KWOParent Sect%02d/PaneA: "
-                     "Rolldown|True\n",
-                     s, s, s);
-    for (int i = 0; i < popups; ++i) {
-        std::fprintf(
-            f,
-            "*%%KWOFlags *KWOpt%04d:\n*%%KWOGroup *KWOpt%04d Sect%02d/Section\n"
-            "*OpenUI *KWOpt%04d/Option %d: PickOne\n*OrderDependency: 50 AnySetup *KWOpt%04d\n"
-            "*DefaultKWOpt%04d: Choice%d\n",
-            i, i, i % kSections, i, i, i, i, i % kChoices);
-        for (int c = 0; c < kChoices; ++c)
-            std::fprintf(
-                f,
-                "*KWOpt%04d Choice%d/Choice %d: \"\n  << /KWOpt%04d %d >> setpagedevice\n"
-                "  userdict /KWOsetoption known { (KWOpt%04d) %d KWOsetoption } if\"\n*End\n",
-                i, c, c, i, c, i, c);
-        std::fprintf(f, "*CloseUI: *KWOpt%04d\n", i);
-    }
-    uint32_t seed = 12345;
-    auto next = [&seed](uint32_t n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
-    for (int k = 0; k < constraints; ++k) {
-        uint32_t const n = static_cast<uint32_t>(popups);
-        uint32_t a = next(n), b = next(n);
-        std::fprintf(f, "*UIConstraints: *KWOpt%04u Choice%u *KWOpt%04u Choice%u\n", a,
-                     next(kChoices), b == a ? (b + 1) % n : b, next(kChoices));
-    }
-    std::fclose(f);
 }
 
 void ReadWithKWOPPD(std::string const& path) {
@@ -132,31 +89,37 @@ void BM_Libcups(benchmark::State& state) {
 }
 BENCHMARK(BM_Libcups)->Unit(benchmark::kMillisecond);
 
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    size_t const mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+// Whole parses of a small file, as the fuzz target runs them: a 13 KB file
+// must not cost the allocation of the 1,000,000-byte block.
+void BM_KWOPPDSmallFile(benchmark::State& state) {
+    std::string const path = std::string(VEXTA_SOURCE_DIR) + "/samples/VextaSample.ppd";
+    for (auto _ : state)
+        ReadWithKWOPPD(path);
+    state.counters["parses"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+BENCHMARK(BM_KWOPPDSmallFile)->Unit(benchmark::kMicrosecond);
 
-// Thread CPU time and real time of one call, in ms.
-struct Timing {
-    double cpu;
-    double real;
-};
-
-Timing TimeOnce(void (*parse)()) {
-    auto now = [](clockid_t clock) {
-        timespec t{};
-        clock_gettime(clock, &t);
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-    };
-    double const cpu = now(CLOCK_THREAD_CPUTIME_ID);
-    double const real = now(CLOCK_MONOTONIC);
-    parse();
-    return {now(CLOCK_THREAD_CPUTIME_ID) - cpu, now(CLOCK_MONOTONIC) - real};
+// Greying every menu: each choice of each pop-up of the large file asked
+// through the document, as the panel asks when it draws its menus.
+void BM_GreyAllChoices(benchmark::State& state) {
+    KWOPPD document(LargePPDPath(), kParseOrphans | kParseHidden);
+    std::vector<std::pair<std::string, std::string>> questions;
+    PPDXControls* controls = document.GetControls();
+    for (PPDXPopupControl* popup = controls->FirstPopupControl(); popup;
+         popup = controls->NextPopupControl())
+        for (_PopupItem* item = popup->FirstItem(); item; item = popup->NextItem())
+            questions.emplace_back(popup->Keyword(), static_cast<char const*>(*item->keyword));
+    long constrained = 0;
+    for (auto _ : state) {
+        constrained = 0;
+        for (auto const& [key, choice] : questions)
+            constrained += document.IsKVConstrained(key.c_str(), choice.c_str());
+    }
+    state.counters["choices"] = static_cast<double>(questions.size());
+    state.counters["constrained"] = static_cast<double>(constrained);
 }
+BENCHMARK(BM_GreyAllChoices)->Unit(benchmark::kMillisecond);
 
 // The time ratio from parses of the two readers taken in pairs, one right
 // after the other (in alternating order): a change of load on the machine
@@ -186,53 +149,6 @@ PairedRatio MeasurePairedRatio(int pairs) {
         realRatios.push_back(a.real / b.real);
     }
     return {Median(ours), Median(cups), Median(ratios), Median(realRatios)};
-}
-
-long StatusKiB(char const* field) {
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    long value = -1;
-    char line[256];
-    size_t const n = std::strlen(field);
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-            value = std::atol(line + n + 1);
-            break;
-        }
-    }
-    std::fclose(status);
-    return value;
-}
-
-// Restarts the resident high-water mark from the current resident size.
-bool ResetPeakResident() {
-    FILE* clear = std::fopen("/proc/self/clear_refs", "w");
-    if (!clear)
-        return false;
-    bool const written = std::fputs("5", clear) >= 0;
-    return std::fclose(clear) == 0 && written;
-}
-
-// Heap accounting: while switched on, every block the allocator hands out
-// counts with the room it takes, header included, until it is freed.
-struct HeapAccount {
-    bool on = false;
-    long live = 0;
-    long peak = 0;
-};
-HeapAccount gHeap;
-
-void CountIn(void* block) {
-    if (!gHeap.on || !block)
-        return;
-    gHeap.live += static_cast<long>(malloc_usable_size(block) + sizeof(size_t));
-    gHeap.peak = std::max(gHeap.peak, gHeap.live);
-}
-
-void CountOut(void* block) {
-    if (gHeap.on && block)
-        gHeap.live -= static_cast<long>(malloc_usable_size(block) + sizeof(size_t));
 }
 
 struct PeakMemory {
@@ -293,59 +209,6 @@ void PrintPeakMemory(char const* what, long ours, long cups) {
 }
 
 } // namespace
-
-// The allocator's entry points, passed on to the C library's own and counted
-// for the heap account.
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* block, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
-void __libc_free(void* block);
-
-void* malloc(size_t size) {
-    void* block = __libc_malloc(size);
-    CountIn(block);
-    return block;
-}
-
-void* calloc(size_t count, size_t size) {
-    void* block = __libc_calloc(count, size);
-    CountIn(block);
-    return block;
-}
-
-void* realloc(void* block, size_t size) {
-    CountOut(block);
-    void* moved = __libc_realloc(block, size);
-    CountIn(moved ? moved : (size ? block : nullptr));
-    return moved;
-}
-
-void* memalign(size_t alignment, size_t size) {
-    void* block = __libc_memalign(alignment, size);
-    CountIn(block);
-    return block;
-}
-
-void* aligned_alloc(size_t alignment, size_t size) {
-    return memalign(alignment, size);
-}
-
-int posix_memalign(void** out, size_t alignment, size_t size) {
-    void* block = __libc_memalign(alignment, size);
-    if (!block)
-        return ENOMEM;
-    CountIn(block);
-    *out = block;
-    return 0;
-}
-
-void free(void* block) {
-    CountOut(block);
-    __libc_free(block);
-}
-}
 
 int main(int argc, char** argv) {
     WritePPD(LargePPDPath(), kPopups, kConstraints);

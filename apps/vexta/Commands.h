@@ -35,5 +35,8 @@ int RunBidi(std::span<char* const> args);
 // Shared by the verbs: prints every line the PPD line stream yields for the
 // file as "<flag>\t<line>" (flag 1 when the line ended with a line break).
 int PrintPpdLines(std::string const& path);
+// True when the file opens for reading; otherwise tells why on stderr
+// ("not a regular file" for a folder, FIFO or device).
+bool ReportUnreadable(std::string const& path);
 
 } // namespace vexta

@@ -13,7 +13,9 @@ namespace {
 int CannotRead(std::string const& path, FileMac const& file) {
     int const e = file.SystemError();
     std::fprintf(stderr, "vexta: cannot read \"%s\": %s\n", path.c_str(),
-                 e ? std::strerror(e) : "unknown error");
+                 file.LastError() == kFileNotAFileErr ? "not a regular file"
+                 : e                                  ? std::strerror(e)
+                                                      : "unknown error");
     return kExitUsage;
 }
 
@@ -22,6 +24,14 @@ bool ReadFailed(FileMac const& file) {
 }
 
 } // namespace
+
+bool ReportUnreadable(std::string const& path) {
+    PPDFile file(path);
+    if (file.Valid() && file.openDataFork(kFileReadPerm) == kFileNoErr)
+        return false;
+    CannotRead(path, file);
+    return true;
+}
 
 int PrintPpdLines(std::string const& path) {
     PPDFile file(path);

@@ -30,10 +30,8 @@ bool HasFileError(KWOPPD& document) {
 // cannot be read at all.
 template <typename Show>
 int WithDocument(std::string const& path, Show show) {
-    if (!PPDFile(path).Valid()) {
-        std::fprintf(stderr, "vexta: cannot read \"%s\"\n", path.c_str());
+    if (ReportUnreadable(path))
         return kExitUsage;
-    }
     KWOPPD document(path, kPanelParseOptions);
     if (HasFileError(document)) {
         std::fprintf(stderr, "vexta: cannot read \"%s\"\n", path.c_str());
@@ -63,7 +61,9 @@ int Check(std::string const& path) {
 
 int Dump(std::string const& path) {
     return WithDocument(path, [](KWOPPD& document) {
-        std::fputs(DumpDocumentJson(document).c_str(), stdout);
+        WriteDocumentJson(document, [](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+        });
         return kExitOk;
     });
 }

@@ -79,10 +79,8 @@ bool ReadValueArgs(std::span<char* const> args, char const* verb, ValueArgs& out
 // The document of a PPD file, or null (with a message) when the file cannot
 // be read or is no PPD file. Errors of the parse itself do not stop the verbs.
 Document OpenDocument(std::string const& path) {
-    if (!PPDFile(path).Valid()) {
-        std::fprintf(stderr, "vexta: cannot read \"%s\"\n", path.c_str());
+    if (ReportUnreadable(path))
         return nullptr;
-    }
     Document document(new KWOPPD(FileRef(path), kParseEverything));
     if (PPDXErrors* errors = document->GetErrors()) {
         for (PPDXErrorObj* e = errors->First(); e; e = errors->Next()) {
@@ -303,7 +301,10 @@ int RunPpdDumpStore(std::span<char* const> args) {
     Document document = RebuildFromStore(store, ppd);
     if (!document)
         return kExitUsage;
-    return Print(DumpDocumentJson(*document));
+    WriteDocumentJson(*document, [](std::string_view text) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    });
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
 }
 
 } // namespace

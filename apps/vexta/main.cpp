@@ -29,7 +29,7 @@ constexpr char kUsage[] =
     "  vexta ppd lines FILE     every line the PPD line stream yields, one per output\n"
     "                           line as <flag><TAB><line>: flag 1 when the line ended\n"
     "                           with a line break, 0 when it did not (end of file,\n"
-    "                           a 0xFF byte, or a line cut at 255 bytes)\n"
+    "                           or a line cut at 255 bytes)\n"
     "  vexta ppd check FILE     the file's parse errors, one per line, and a summary;\n"
     "                           exit 0 for a valid PPD, 1 for an invalid one\n"
     "  vexta ppd options FILE   the option tree: page, pane, section, then each option\n"

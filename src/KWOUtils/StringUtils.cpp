@@ -1,6 +1,8 @@
 // Byte-string, length-prefixed string and number helpers.
 #include "KWOUtils/StringUtils.h"
 
+#include "platform/Log.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -129,7 +131,7 @@ int wtoi(wchar_t const* text) {
 
 char* _replace(char const* text, char const* what, char const* with) {
     if (!text || !what || !with) {
-        std::puts("Not enough arguments");
+        platform::Log("Not enough arguments");
         return nullptr;
     }
     try {
@@ -162,7 +164,7 @@ char* _replace(char const* text, char const* what, char const* with) {
         std::memcpy(out, result.c_str(), result.size() + 1);
         return out;
     } catch (std::bad_alloc const&) {
-        std::puts("Insufficient memory available");
+        platform::Log("Insufficient memory available");
         return nullptr;
     }
 }

@@ -1,6 +1,8 @@
 // FileMac over POSIX files.
 #include "core/FileMac.h"
 
+#include "platform/Log.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -129,16 +131,30 @@ int16_t FileMac::openDataFork(int8_t permission) {
     default:
         return Fail(kFileParamErr, EINVAL);
     }
-    int fd = ::open(reference.c_str(), flags | O_CLOEXEC);
+    // Opened without blocking, so that a FIFO without a writer cannot hang
+    // the open; the kind of file is checked on the open descriptor.
+    int fd = ::open(reference.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0 && permission == kFileCurrentPerm &&
         (errno == EACCES || errno == EROFS || errno == EISDIR))
-        fd = ::open(reference.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Fail(ErrorFromErrno(errno), errno);
+        fd = ::open(reference.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        int const e = errno == ENXIO ? ENODEV : errno;
+        if (e == ENODEV)
+            platform::Log("%s is not a regular file", reference.c_str());
+        return Fail(e == ENODEV ? kFileNotAFileErr : ErrorFromErrno(e), e);
+    }
     struct stat st;
-    int e = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    int e = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR
+                                          : !S_ISREG(st.st_mode)  ? ENODEV
+                                                                  : 0;
+    if (!e && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        e = errno;
     if (e) {
         ::close(fd);
+        if (e == EISDIR || e == ENODEV) {
+            platform::Log("%s is not a regular file", reference.c_str());
+            return Fail(kFileNotAFileErr, e);
+        }
         return Fail(ErrorFromErrno(e), e);
     }
     forkRefNum = fd;
@@ -218,4 +234,11 @@ int16_t FileMac::dataForkRead(void* buffer, int64_t* count) {
     }
     *count = done;
     return Fail(kFileNoErr, 0);
+}
+
+int64_t FileMac::dataForkSize() const {
+    struct stat st;
+    if (!open || ::fstat(forkRefNum, &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return static_cast<int64_t>(st.st_size);
 }

@@ -48,6 +48,8 @@ public:
     // The file's name, terminated and cut at 255 bytes; out must hold 256 bytes.
     virtual void getFileName(char* out) const;
     virtual bool exists() const;
+    // Only regular files open: a directory, a FIFO or a device is refused
+    // at once (kFileNotAFileErr) rather than read or waited on.
     virtual int16_t openDataFork(int8_t permission);
     virtual int16_t closeDataFork();
     // Creates the file; it must not exist yet (never follows a link).
@@ -59,6 +61,8 @@ public:
     // In/out count: bytes wanted, bytes read. -39 when the end of the file
     // stopped the read (not a failure); -38 when not open.
     virtual int16_t dataForkRead(void* buffer, int64_t* count);
+    // The open file's size in bytes; -1 when not open or not known.
+    virtual int64_t dataForkSize() const;
 
     int16_t LastError() const { return lastError; }
     // The system's errno behind the last failure, 0 when there was none.

@@ -1,6 +1,7 @@
 // TextConverter: hex decoding, in-place 8-bit conversion and platform strings.
 #include "core/TextConverter.h"
 
+#include "platform/Log.h"
 #include "platform/SystemFacts.h"
 #include "platform/cf/CFString.h"
 
@@ -157,10 +158,20 @@ void TextConverter::InitFromDocument(CString const& languageEncoding,
 }
 
 int32_t TextConverter::MakeConverter(uint32_t from) {
-    mConverter = EncodingConverter(ByteSourceEncoding(from), mOutputEncoding);
-    mValid = mConverter.Valid();
+    mConverter = EncodingConverter();
+    mConverterOpen = false;
+    mConverterFrom = ByteSourceEncoding(from);
+    mValid = platform::IsKnownEncoding(mConverterFrom) && platform::IsKnownEncoding(mOutputEncoding);
     mStatus = mValid ? 0 : kTextConverterNoConverter;
     return mStatus;
+}
+
+platform::EncodingConverter& TextConverter::Converter() {
+    if (!mConverterOpen) {
+        mConverter = EncodingConverter(mConverterFrom, mOutputEncoding);
+        mConverterOpen = true;
+    }
+    return mConverter;
 }
 
 int32_t TextConverter::Create() {
@@ -195,8 +206,8 @@ uint32_t TextConverter::LanguageStringToEncoding(char const* name) {
             return row.encoding;
     if (std::strcmp(name, "UTF-8") == 0) {
         uint32_t encoding = platform::MostCompatibleMacStringEncoding(platform::kTextEncodingUTF8);
-        std::printf("CFStringGetMostCompatibleMacStringEncoding theEncoding = %x (%d)\n", encoding,
-                    static_cast<int>(encoding));
+        platform::Log("CFStringGetMostCompatibleMacStringEncoding theEncoding = %x (%d)", encoding,
+                      static_cast<int>(encoding));
         return encoding;
     }
     return platform::kTextEncodingUnknown;
@@ -281,13 +292,13 @@ int32_t TextConverter::ppdStringConvert(char const* text, uint64_t length, std::
         return -108;
     }
     uint64_t decodedLength = DehexBufferFill(text, decoded.data());
-    if (!mConverter.Valid()) {
+    if (!Converter().Valid()) {
         std::copy_n(decoded.data(), decodedLength, out.data());
         outLength = decodedLength;
         return 0;
     }
     uint64_t inUsed = 0;
-    int32_t status = convertText(mConverter, decoded.data(), decodedLength, out, inUsed, outLength);
+    int32_t status = convertText(Converter(), decoded.data(), decodedLength, out, inUsed, outLength);
     // Towards Shift-JIS a character cut at the end of the text is dropped, not
     // reported; whole characters are never dropped, whatever the byte count.
     if (status == kTextConverterIncompleteInput &&
@@ -309,7 +320,7 @@ int32_t TextConverter::Convert(char* text, uint64_t size) {
         bool eightBit = std::any_of(text, text + length,
                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         // Such bytes are taken as Mac OS Roman from now on.
-        if (eightBit && mConverter.From() != platform::kTextEncodingMacRoman &&
+        if (eightBit && mConverterFrom != platform::kTextEncodingMacRoman &&
             MakeConverter(platform::kTextEncodingMacRoman) != 0)
             return mStatus;
     }

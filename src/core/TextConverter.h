@@ -94,7 +94,12 @@ private:
 
     uint32_t mInputEncoding = platform::kTextEncodingUnknown;
     uint32_t mOutputEncoding = platform::kTextEncodingUnknown;
+    // Opened on first use: a converter takes some 32 KB, and most documents
+    // never convert towards the output encoding.
+    platform::EncodingConverter& Converter();
     platform::EncodingConverter mConverter;
+    uint32_t mConverterFrom = 0;
+    bool mConverterOpen = false;
     int32_t mStatus = 0;
     bool mValid = false;
     platform::EncodingConverter mToUnicode;

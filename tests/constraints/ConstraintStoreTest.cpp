@@ -176,6 +176,12 @@ TEST(KVCache, IndexedLookupsMatchAWalkThroughEveryChange) {
             }
         }
         ASSERT_EQ(cache.size(), model.size());
+        ASSERT_TRUE(std::equal(cache.begin(), cache.end(), model.begin(), model.end()));
+        ASSERT_EQ(cache.GetKV(static_cast<long>(model.size()) / 2),
+                  model.empty() ? KVPair(-1, -1) : model[model.size() / 2]);
+        KVCache copy(cache);
+        ASSERT_TRUE(std::equal(copy.begin(), copy.end(), model.begin(), model.end()));
+        ASSERT_EQ(copy.UnorderedHash(), cache.UnorderedHash());
         for (long probe = -2; probe < 60; probe += 3) {
             long first = walkFirst(probe);
             ASSERT_EQ(cache.GetItem(probe),

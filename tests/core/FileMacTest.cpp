@@ -1,10 +1,13 @@
 // FileMac and PPDFile: the path-based file wrapper the PPD reader uses.
 #include "core/FileMac.h"
+#include "platform/Log.h"
 #include "core/PPDFile.h"
 
 #include "platform/cf/CFURL.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -81,30 +84,56 @@ TEST_F(FileMacTest, CreateIsExclusive) {
 
 TEST_F(FileMacTest, PPDFileFromURL) {
     auto url = cf::Adopt(cf::URL::CreateWithFileSystemPath(path));
+    platform::LogCapture log;
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     PPDFile file(url.get());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ASSERT_TRUE(file.Valid());
     EXPECT_EQ(file.Reference(), path);
     char name[256];
     file.getFileName(name);
     EXPECT_STREQ(name, "Sample File.ppd");
+    EXPECT_TRUE(log.Lines().empty());
 
+    // The diagnostics go to the log, never to the standard streams.
     auto web = cf::Adopt(cf::URL::CreateWithString("http://example.com/x.ppd"));
     auto missing = cf::Adopt(cf::URL::CreateWithFileSystemPath(dir + "/missing.ppd"));
     for (cf::URL const* bad : {web.get(), missing.get(), static_cast<cf::URL const*>(nullptr)}) {
-        testing::internal::CaptureStdout();
+        log.Clear();
         PPDFile f(bad);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  "reCheck as to what is failing here in convertURLtoFSRef()\n");
+        EXPECT_EQ(log.Lines(),
+                  std::vector<std::string>{"reCheck as to what is failing here in convertURLtoFSRef()"});
         EXPECT_FALSE(f.Valid());
     }
 
     auto folder = cf::Adopt(cf::URL::CreateWithFileSystemPath(dir, true));
-    testing::internal::CaptureStdout();
+    log.Clear();
     PPDFile d(folder.get());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "It is a directory\n");
+    EXPECT_TRUE(log.Contains("It is a directory"));
     EXPECT_EQ(d.openDataFork(kFileReadPerm), kFileNotAFileErr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Only regular files open: a FIFO without a writer or a device is refused at
+// once instead of blocking the reader.
+TEST_F(FileMacTest, OnlyRegularFilesOpen) {
+    std::string const fifo = dir + "/queue.ppd";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (std::string const& special : {fifo, std::string("/dev/null"), dir}) {
+        SCOPED_TRACE(special);
+        FileMac file(special);
+        ASSERT_TRUE(file.Valid());
+        for (int8_t permission : {kFileReadPerm, kFileCurrentPerm})
+            EXPECT_EQ(file.openDataFork(permission), kFileNotAFileErr);
+        EXPECT_FALSE(file.dataForkOpen());
+    }
+    FileMac regular(path);
+    ASSERT_EQ(regular.openDataFork(kFileReadPerm), kFileNoErr);
+    char byte;
+    int64_t count = 1;
+    EXPECT_EQ(regular.dataForkRead(&byte, &count), kFileNoErr);
+    EXPECT_GT(regular.dataForkSize(), 0);
 }
 
 } // namespace

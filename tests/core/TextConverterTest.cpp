@@ -1,6 +1,7 @@
 // TextConverter: hex sections, the 8-bit language rule, encodings and the
 // external UTF-16 form.
 #include "core/TextConverter.h"
+#include "platform/Log.h"
 
 #include "platform/SystemFacts.h"
 #include "platform/cf/CFString.h"
@@ -127,10 +128,12 @@ TEST(TextConverter, LanguageEncodingTable) {
         EXPECT_EQ(TextConverter::LanguageStringToEncoding(row.name), row.encoding) << row.name;
     EXPECT_EQ(TextConverter::LanguageStringToEncoding(nullptr), 0xFFFFu);
 
+    platform::LogCapture log;
     testing::internal::CaptureStdout();
     uint32_t utf8 = TextConverter::LanguageStringToEncoding("UTF-8");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "CFStringGetMostCompatibleMacStringEncoding theEncoding = 100 (256)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{
+                               "CFStringGetMostCompatibleMacStringEncoding theEncoding = 100 (256)"});
     EXPECT_EQ(utf8, platform::kTextEncodingUnicode);
 }
 

@@ -1,5 +1,6 @@
 // Free string functions.
 #include "KWOUtils/StringUtils.h"
+#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -144,13 +145,14 @@ TEST(StringUtils, Replace) {
     }
 }
 
-TEST(StringUtils, ReplaceWithNullArgumentPrintsAndFails) {
+TEST(StringUtils, ReplaceWithNullArgumentLogsAndFails) {
+    platform::LogCapture log;
     testing::internal::CaptureStdout();
     EXPECT_EQ(_replace(nullptr, "a", "b"), nullptr);
     EXPECT_EQ(_replace("a", nullptr, "b"), nullptr);
     EXPECT_EQ(_replace("a", "a", nullptr), nullptr);
-    std::string const printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("Not enough arguments"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(log.Contains("Not enough arguments"));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "PPDX/PPDObjects/PPDXRollDown.h"
 #include "PPDX/PPDObjects/Properties/PPDXProperties.h"
 #include "PPDX/UIConstraints/UIConstraints.h"
+#include "PPDX/Utilities/PPDFileStream.h"
 #include "core/PPDFile.h"
 #include "platform/SystemFacts.h"
 #include "platform/cf/CFArray.h"
@@ -389,14 +390,107 @@ TEST_F(ParseTest, ConstraintLines) {
               (std::vector<std::string>{"*OptB X"}));
 }
 
-TEST_F(ParseTest, ALineTooLongEndsTheParseLikeTheEndOfTheFile) {
-    TempPPD file(kPrologue + "*% " + std::string(300, 'x') + "\n" +
-                 OptionA("PickOne", "*DefaultOptA: On\n*OptA On/On: \"\"\n"));
+// The document as rows: each control with its display name and choices
+// (keyword, translation as UTF-8, code), then the pairs the constraint store
+// excludes for each choice of *OptA.
+std::vector<std::string> Describe(KWOPPD& document) {
+    std::vector<std::string> rows;
+    ScopedDisplayOptions all(kDisplayAll);
+    CNTL_TYPE type;
+    PPDXControls* controls = document.GetControls();
+    for (PPDXControl* c = controls->First(type); c; c = controls->Next(type)) {
+        std::string row = std::string(c->Keyword()) + " \"" +
+                          (c->CFStringUserName() ? c->CFStringUserName()->ToUTF8() : "") + "\"";
+        if (auto* popup = dynamic_cast<PPDXPopupControl*>(c))
+            for (_PopupItem* i = popup->FirstItem(); i; i = popup->NextItem())
+                row += " " + std::string(*i->keyword) + "/" +
+                       (i->localName ? i->localName->ToUTF8() : "") + "=" +
+                       std::string(reinterpret_cast<char const*>(i->psData),
+                                   static_cast<size_t>(i->psLength));
+        rows.push_back(row);
+    }
+    UIConstraints* store = document.GetUIConstraints();
+    CStringSoup* strings = store->GetConstraintStrings();
+    for (char const* choice : {"On", "Off"}) {
+        auto list = store->GetConstraintForest()->GetConstraintList(strings->Find("*OptA"),
+                                                                    strings->Find(choice));
+        if (list)
+            for (KVPair const& p : list->Pairs())
+                rows.push_back(std::string("*OptA ") + choice + " excludes " +
+                               strings->Find(p.first) + " " + strings->Find(p.second));
+    }
+    return rows;
+}
+
+// Real PPDs carry lines of any length, 0xFF as a letter, the short "*OpenUI"
+// form and files without a final line break: none of these may end the parse
+// early or lose what follows.
+TEST_F(ParseTest, RealFileSyntaxIsReadWhole) {
+    std::string const longText(300, 'x');
+    std::string const optB =
+        "*%KWOFlags *OptB:\n*%KWOGroup *OptB SectA/Finishing\n*OpenUI *OptB/B: PickOne\n"
+        "*DefaultOptB: X\n*OptB X/X: \"\"\n*OptB Y/Y: \"\"\n*CloseUI: *OptB\n";
+    std::string const onOff = "*DefaultOptA: On\n*OptA On/On: \"on\"\n*OptA Off/Off: \"\"\n";
+    std::string const constraint = "*UIConstraints: *OptA On *OptB Y\n";
+    struct Case {
+        char const* name;
+        std::string body; // after the prologue
+        std::vector<std::string> rows;
+    } const cases[] = {
+        {"long comment line", "*% " + longText + "\n" + OptionA("PickOne", onOff) + optB,
+         {"*OptA \"Option A\" On/On=on\n Off/Off=", "*OptB \"B\" X/X= Y/Y="}},
+        {"long translation, cut to a line",
+         OptionA("PickOne", "*DefaultOptA: On\n*OptA On/" + longText + ": \"on\"\n") + optB,
+         {"*OptA \"Option A\" On/" + std::string(255 - 9, 'x') + "=on\n", "*OptB \"B\" X/X= Y/Y="}},
+        {"long PostScript line",
+         OptionA("PickOne", "*DefaultOptA: On\n*OptA On/On: \"" + longText + "\"\n") + optB,
+         {"*OptA \"Option A\" On/On=" + longText + "\n", "*OptB \"B\" X/X= Y/Y="}},
+        {"long constraint line",
+         OptionA("PickOne", onOff) + optB + "*UIConstraints: *OptA On *OptB Y" +
+             std::string(300, ' ') + "\n",
+         {"*OptA \"Option A\" On/On=on\n Off/Off=", "*OptB \"B\" X/X= Y/Y=",
+          "*OptA On excludes *OptB Y"}},
+        {"0xFF in a translation (Latin-1 y with diaeresis)",
+         OptionA("PickOne", "*DefaultOptA: On\n*OptA On/Y\xFF: \"on\"\n") + optB,
+         {"*OptA \"Option A\" On/Y\xC3\xBF=on\n", "*OptB \"B\" X/X= Y/Y="}},
+        {"last line without a line break",
+         optB + "*%KWOFlags *OptA:\n*%KWOGroup *OptA SectA/Finishing\n*OpenUI *OptA/Option A: "
+                "PickOne\n" + onOff + "*CloseUI: *OptA",
+         {"*OptB \"B\" X/X= Y/Y=", "*OptA \"Option A\" On/On=on\n Off/Off="}},
+        {"constraint on the last line without a line break",
+         OptionA("PickOne", onOff) + optB + constraint.substr(0, constraint.size() - 1),
+         {"*OptA \"Option A\" On/On=on\n Off/Off=", "*OptB \"B\" X/X= Y/Y=",
+          "*OptA On excludes *OptB Y"}},
+        {"OpenUI without a translation",
+         "*%KWOFlags *OptA:\n*%KWOGroup *OptA SectA/Finishing\n*OpenUI *OptA: PickOne\n" + onOff +
+             "*CloseUI: *OptA\n" + optB,
+         {"*OptA \"\" On/On=on\n Off/Off=", "*OptB \"B\" X/X= Y/Y="}},
+        // An empty choice keyword is the store's wildcard: such a line makes no item.
+        {"choice line without a choice keyword",
+         OptionA("PickOne", "*DefaultOptA: On\n*OptA On/On: \"on\"\n*OptA /Nothing: \"\"\n") + optB,
+         {"*OptA \"Option A\" On/On=on\n", "*OptB \"B\" X/X= Y/Y="}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempPPD file(kPrologue + c.body);
+        KWOPPD document(file.Path(), kPanelOptions);
+        EXPECT_TRUE(document.IsValidPPD());
+        EXPECT_EQ(Errors(document), std::vector<ErrorRow>{});
+        EXPECT_EQ(Describe(document), c.rows);
+    }
+}
+
+// A line longer than any block is read whole across the block boundaries,
+// and a CR LF pair split by a boundary is one line break.
+TEST_F(ParseTest, LinesAcrossBlockBoundaries) {
+    std::string const head = kPrologue + "*% ";
+    std::string filler(PPDFileStream::kWholeLineBlockSize - head.size() - 1, 'x');
+    std::string const body = head + filler + "\r\n" + "*%" + std::string(2500000, 'y') + "\n" +
+                             OptionA("PickOne", "*DefaultOptA: On\n*OptA On/On: \"on\"\n");
+    TempPPD file(body);
     KWOPPD document(file.Path(), kPanelOptions);
-    EXPECT_EQ(FindControl(document, "*OptA"), nullptr);
-    EXPECT_TRUE(document.IsValidPPD());
-    // The steps after the pass still ran: the page read before the line is there.
-    EXPECT_NE(document.GetProperties()->Find("PageA", true), nullptr);
+    EXPECT_EQ(Errors(document), std::vector<ErrorRow>{});
+    EXPECT_EQ(Describe(document), std::vector<std::string>{"*OptA \"Option A\" On/On=on\n"});
 }
 
 TEST_F(ParseTest, PopupMenusMadeAndRebuiltAfterTheParse) {

@@ -52,7 +52,7 @@ TEST(NextToken, DelimiterSetsStripAndLineEnds) {
         {"flag words", "Dynamic|Setup", kFlagKeywordDelimiters, true, true, "Dynamic", "Setup"},
         {"255 characters are kept", longToken + ":y", kTranslationStringDelimiters, false, true,
          std::string(255, 'x'), "y"},
-        {"0xFF reads as the end", "ab\xFF" "cd", kMainKeywordDelimiters, false, true, "ab", ""},
+        {"0xFF is a letter", "ab\xFF" "cd:e", kMainKeywordDelimiters, false, true, "ab\xFF" "cd", "e"},
         {"empty stream", "", kMainKeywordDelimiters, true, false, "", ""},
     };
     for (TokenCase const& c : cases) {

@@ -134,7 +134,8 @@ TEST(PPDStream, LinesFromMemory) {
         {"a\n\r\n\rb", {{true, "a"}, {true, ""}, {true, ""}, {false, "b"}}, PPDStream::kEndOfFile},
         {"a\xFF"
          "b\n",
-         {{false, "a"}, {true, "b"}},
+         {{true, "a\xFF"
+                 "b"}},
          PPDStream::kEndOfFile},
         {std::string(254, 'x') + "\n", {{true, std::string(254, 'x')}}, PPDStream::kEndOfFile},
         {std::string(255, 'y') + "\n",

@@ -212,8 +212,8 @@ TEST(FloatRangeControlTest, ValueStringsRead) {
     struct Case {
         char const* text;
         float value;
-    } cases[] = {{"1.75", 1.75f}, {" 1.5e0x", 1.5f}, {".9", 0.9f}, {"nan", 0.5f},
-                 {"inf", 0.5f},   {"abc", 0.5f},     {"7", 2.0f}};
+    } cases[] = {{"1.75", 1.75f}, {" 1.5e0x", 1.5f}, {".9", 0.9f},   {"nan", 0.5f},
+                 {"inf", 0.5f},   {"abc", 0.5f},     {"7", 2.0f},    {"3.5e38", 0.5f}};
     auto range = MakeFloatRange(0.5, 2.0, 0.0);
     for (Case const& c : cases) {
         range->SetCurrentControlWithCFString(Str(c.text).get());

@@ -10,6 +10,7 @@
 #include "PPDX/PPDObjects/Controls/PPDXSpecialOption.h"
 #include "PPDX/PPDObjects/PPDXRollDown.h"
 #include "PPDX/Utilities/PPDXErrorCodes.h"
+#include "platform/cf/CFString.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,20 @@ TEST_F(ValueElementsTest, TwoCustomPageSizeLinesMakeOneControl) {
     ASSERT_NE(size, nullptr);
     EXPECT_FLOAT_EQ(size->MinHeight(), 144);
     EXPECT_FLOAT_EQ(size->MaxHeight(), 0);
+
+    // A limit beyond the range of a 32-bit float reads as 0, like a
+    // non-finite one, never as infinity; so does such a value string.
+    Document huge = Parse("*%ParamCustomPrintSize Width: 1 points 3.5e38 1224\n"
+                          "*%ParamCustomPrintSize Height: 2 points 144 -3.5e38\n");
+    auto* limits = Find<PPDXCustomPageSizeControl>(*huge, "*CustomPrintSize");
+    ASSERT_NE(limits, nullptr);
+    EXPECT_FLOAT_EQ(limits->MinWidth(), 0);
+    EXPECT_FLOAT_EQ(limits->MaxWidth(), 1224);
+    EXPECT_FLOAT_EQ(limits->MinHeight(), 144);
+    EXPECT_FLOAT_EQ(limits->MaxHeight(), 0);
+    limits->SetCurrentControlWithCFString(cf::Adopt(cf::String::CreateWithUTF8("3.5e38 612")).get());
+    EXPECT_FLOAT_EQ(limits->GetWidth(), 0);
+    EXPECT_FLOAT_EQ(limits->GetHeight(), 612);
 }
 
 } // namespace

@@ -38,18 +38,27 @@ private:
     KVPair mSingle{-1, -1};
 };
 
-// Membership in an exclusion list; long lists (a wildcard line over a key
-// with many choices) are searched sorted.
+// Membership in the exclusion lists of one change; long lists (a wildcard
+// line over a key with many choices) are searched sorted, sorted only once
+// a search needs it.
 class ListMembership {
 public:
-    explicit ListMembership(const std::vector<KVPair>& list) : mList(list) {}
+    explicit ListMembership(const std::vector<std::span<const KVPair>>& lists) : mLists(lists) {
+        for (const auto& list : lists)
+            mTotal += list.size();
+    }
 
     bool Has(const KVPair& pair) {
-        if (mList.size() <= kLinearUpTo) {
-            return std::find(mList.begin(), mList.end(), pair) != mList.end();
+        if (mTotal <= kLinearUpTo) {
+            for (const auto& list : mLists)
+                if (std::find(list.begin(), list.end(), pair) != list.end())
+                    return true;
+            return false;
         }
         if (mSorted.empty()) {
-            mSorted = mList;
+            mSorted.reserve(mTotal);
+            for (const auto& list : mLists)
+                mSorted.insert(mSorted.end(), list.begin(), list.end());
             std::sort(mSorted.begin(), mSorted.end());
         }
         return std::binary_search(mSorted.begin(), mSorted.end(), pair);
@@ -57,7 +66,8 @@ public:
 
 private:
     static constexpr std::size_t kLinearUpTo = 16;
-    const std::vector<KVPair>& mList;
+    const std::vector<std::span<const KVPair>>& mLists;
+    std::size_t mTotal = 0;
     std::vector<KVPair> mSorted;
 };
 
@@ -99,30 +109,45 @@ void ConstraintsEngine::ExclusionList(long key, long option, std::vector<KVPair>
     });
 }
 
+void ConstraintsEngine::ExclusionLists(long key, long option,
+                                       std::vector<std::span<const KVPair>>& out) const {
+    out.clear();
+    const KeyConstraintTree* tree = mConstraints ? mConstraints->GetTree(key) : nullptr;
+    if (tree == nullptr)
+        return;
+    tree->ForEachEnabled(option, [&](const ItemConstraintList& list) {
+        if (list.size())
+            out.push_back(list.Pairs());
+    });
+}
+
 _KVErrorSet ConstraintsEngine::Test(const KVCache* delta) const {
     _KVErrorSet errors;
     if (delta == nullptr)
         return errors;
     const ProposedSetting proposed(mCurrent, delta);
-    std::vector<KVPair> excluded;
+    std::vector<std::span<const KVPair>> lists;
     for (const KVPair& change : *delta) {
-        ExclusionList(change.first, change.second, excluded);
-        if (excluded.empty())
+        ExclusionLists(change.first, change.second, lists);
+        if (lists.empty())
             continue;
-        ListMembership inList(excluded);
-        // The list is examined from its last pair to its first.
-        for (std::size_t i = excluded.size(); i-- > 0;) {
-            const KVPair hit = excluded[i];
-            if (!proposed.Holds(hit))
-                continue;
-            errors.conflicts.add(hit);
-            const std::vector<long>* choices = mChoices ? mChoices->GetItems(hit.first) : nullptr;
-            if (choices == nullptr)
-                continue;
-            for (std::size_t c = choices->size(); c-- > 0;) {
-                const KVPair other{hit.first, (*choices)[c]};
-                if (other.second != hit.second && !inList.Has(other))
-                    errors.alternatives.add(other);
+        ListMembership inList(lists);
+        // The lists, taken as one, are examined from the last pair to the first.
+        for (std::size_t l = lists.size(); l-- > 0;) {
+            for (std::size_t i = lists[l].size(); i-- > 0;) {
+                const KVPair hit = lists[l][i];
+                if (!proposed.Holds(hit))
+                    continue;
+                errors.conflicts.add(hit);
+                const std::vector<long>* choices =
+                    mChoices ? mChoices->GetItems(hit.first) : nullptr;
+                if (choices == nullptr)
+                    continue;
+                for (std::size_t c = choices->size(); c-- > 0;) {
+                    const KVPair other{hit.first, (*choices)[c]};
+                    if (other.second != hit.second && !inList.Has(other))
+                        errors.alternatives.add(other);
+                }
             }
         }
     }
@@ -174,8 +199,13 @@ _KVErrorSet ConstraintsEngine::Solve(KVCache* delta, bool keepDeltaKeys) {
 }
 
 bool ConstraintsEngine::IsVisited(const KVCache& delta) const {
-    return std::any_of(mVisited.begin(), mVisited.end(),
-                       [&](const KVCache& seen) { return seen == delta; });
+    // Deltas of other pairs almost never share the hash: only those that do
+    // are compared pair by pair.
+    const std::uint64_t hash = delta.UnorderedHash();
+    for (std::size_t i = 0; i < mVisited.size(); ++i)
+        if (mVisitedHashes[i] == hash && mVisited[i] == delta)
+            return true;
+    return false;
 }
 
 _KVErrorSet ConstraintsEngine::RSolve(KVCache* delta, bool keepDeltaKeys) {
@@ -217,6 +247,7 @@ _KVErrorSet ConstraintsEngine::RSolve(KVCache* delta, bool keepDeltaKeys) {
 
     KVCache next = std::move(mPending.front());
     mPending.pop_front();
+    mVisitedHashes.push_front(next.UnorderedHash());
     mVisited.push_front(next);
     *delta = std::move(next);
     return RSolve(delta, keepDeltaKeys);
@@ -225,6 +256,7 @@ _KVErrorSet ConstraintsEngine::RSolve(KVCache* delta, bool keepDeltaKeys) {
 void ConstraintsEngine::purge() {
     mPending.clear();
     mVisited.clear();
+    mVisitedHashes.clear();
     mQueueFull = false;
     mDepth = 0;
 }

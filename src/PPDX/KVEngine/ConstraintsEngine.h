@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "PPDX/KVEngine/_KVErrorSet.h"
@@ -61,10 +62,13 @@ public:
 private:
     // The pairs that (key, option) excludes, in order (every option's for -1).
     void ExclusionList(long key, long option, std::vector<KVPair>& out) const;
+    // The same as the lists where they lie, in order, without copying them.
+    void ExclusionLists(long key, long option, std::vector<std::span<const KVPair>>& out) const;
     bool IsVisited(const KVCache& delta) const;
 
     std::deque<KVCache> mPending;
     std::deque<KVCache> mVisited; // newest first
+    std::deque<std::uint64_t> mVisitedHashes; // of mVisited, in its order
     const KVCache* mCurrent = nullptr;
     const ConstraintForest* mConstraints = nullptr;
     const KeyForest* mChoices = nullptr;

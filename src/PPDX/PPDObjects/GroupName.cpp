@@ -4,7 +4,14 @@
 #include "platform/cf/CFString.h"
 
 GroupName::GroupName(char const* keyword, cf::String const* displayName, bool visible)
-    : keyword(keyword), displayName(displayName), displayNameBytes(displayName),
-      visible(visible) {}
+    : keyword(keyword), displayName(displayName), visible(visible) {}
+
+char const* GroupName::DisplayNameBytes() {
+    if (!converted) {
+        displayNameBytes = displayName;
+        converted = true;
+    }
+    return displayNameBytes;
+}
 
 GroupName::~GroupName() { cf::Release(displayName); }

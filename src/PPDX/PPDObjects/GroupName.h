@@ -17,9 +17,15 @@ struct GroupName {
     GroupName(GroupName const&) = delete;
     GroupName& operator=(GroupName const&) = delete;
 
+    // The display name in the system encoding, made on first request (a
+    // conversion per group name would cost the parse a converter each).
+    char const* DisplayNameBytes();
+
     CString keyword;
     cf::String const* displayName;
-    // The display name in the system encoding.
-    CString displayNameBytes;
     bool visible;
+
+private:
+    CString displayNameBytes;
+    bool converted = false;
 };

@@ -145,7 +145,8 @@ void KWOPPD::Parse() {
     }
     if (!mFile)
         return;
-    PPDFileStream* fileStream = new (std::nothrow) PPDFileStream(mFile, true);
+    PPDFileStream* fileStream =
+        new (std::nothrow) PPDFileStream(mFile, true, PPDFileStream::kWholeLineBlockSize);
     // An empty file opens and reads nothing: it yields no lines and no error.
     bool empty = fileStream && fileStream->Bad() && mFile->dataForkOpen() &&
                  mFile->LastError() == kFileEOFErr;
@@ -155,6 +156,7 @@ void KWOPPD::Parse() {
         return;
     }
     mCurrentStream = fileStream;
+    mLinePutBack = false;
 
     // The signature is the file's first token and its quoted value.
     PPDXErrorObj* pending = nullptr;
@@ -164,11 +166,17 @@ void KWOPPD::Parse() {
 
     if (!pending) {
         bool hostStops = HostStopsAtAnnotations();
-        char line[kLineSizeLimit];
-        while (fileStream->GetLine(line)) {
-            PPDStream lineStream(line, static_cast<long>(std::strlen(line)));
+        std::string_view line;
+        while (ReadNextLine(line)) {
+            // Looked at before the line is handled: handling may read on.
+            bool const lastLine =
+                hostStops && line.find(kAnnotationsEnd) != std::string_view::npos;
+            // Every keyword handled starts with "*": other lines (PostScript
+            // of long values, blank lines) need no look.
+            PPDStream lineStream(line.data(), static_cast<int64_t>(line.size()));
             char keyword[kLineSizeLimit];
-            if (NextToken(lineStream, keyword, kMainKeywordDelimiters, true)) {
+            if (!line.empty() && line[0] == '*' &&
+                NextToken(lineStream, keyword, kMainKeywordDelimiters, true)) {
                 if (PPDXErrorObj* error = DispatchLine(lineStream, keyword)) {
                     bool stop = error->IsFatal() || mAllErrorsFatal;
                     AddError(error);
@@ -176,7 +184,7 @@ void KWOPPD::Parse() {
                         break;
                 }
             }
-            if (hostStops && std::strstr(line, kAnnotationsEnd))
+            if (lastLine)
                 break;
         }
     }

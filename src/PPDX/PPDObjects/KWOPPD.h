@@ -153,6 +153,7 @@ private:
     // The first control with exactly that keyword that the current display
     // options show: what the control list's Find gives, without its walk.
     PPDXControl* FindControl(char const* keyword) const;
+    PPDXPopupControl* FindPopupByKeyword(char const* keyword) const;
 
     // Structure keywords.
     PPDXErrorObj* ParsePropertyPage(PPDStream& line);
@@ -208,6 +209,8 @@ private:
     CString* mMakerVersionMac = nullptr;
     PointerList mPendingShortcuts;
     PointerList mGroupNames;
+    // The first group name of each keyword in mGroupNames.
+    std::unordered_map<std::string_view, GroupName*> mGroupNameIndex;
     UIConstraints* mConstraints = nullptr;
     // Every control added, by keyword, in the order of the control list.
     std::unordered_map<std::string_view, std::vector<PPDXControl*>> mControlIndex;

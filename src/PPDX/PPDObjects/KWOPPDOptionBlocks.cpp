@@ -86,8 +86,11 @@ PPDXErrorObj* KWOPPD::ParseOpenUI(PPDStream& line, char const* optionName, Point
     char keyword[kLineSizeLimit];
     if (!NextToken(line, keyword, kOptionKeywordDelimiters, false))
         return NewError(PPDErr_OpenUIParsing, optionName, false);
+    // "*OpenUI *PageSize: PickOne": no slash, so no translation; the colon
+    // that ended the keyword leads to the type.
+    bool const colonEnded = line.Current() > line.Begin() && line.Current()[-1] == ':';
     char translation[kLineSizeLimit];
-    if (!NextToken(line, translation, kTranslationStringDelimiters, false))
+    if (colonEnded || !NextToken(line, translation, kTranslationStringDelimiters, false))
         translation[0] = '\0';
     cf::String const* name = ConvertText(translation);
 
@@ -125,9 +128,9 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
         defaultKeyword = new (std::nothrow) CString(value);
     };
 
-    char line[kLineSizeLimit];
+    std::string_view line;
     while (!closed && ReadNextLine(line)) {
-        PPDStream lineStream(line, static_cast<int64_t>(std::strlen(line)));
+        PPDStream lineStream(line.data(), static_cast<int64_t>(line.size()));
         char token[kLineSizeLimit];
         while (NextToken(lineStream, token, kTranslationStringDelimiters, true)) {
             if (IsBlockEnd(token)) {
@@ -233,9 +236,9 @@ PPDXErrorObj* KWOPPD::ParseBooleanControl(char const* optionName, cf::String con
         }
     };
 
-    char line[kLineSizeLimit];
+    std::string_view line;
     while (!closed && ReadNextLine(line)) {
-        PPDStream lineStream(line, static_cast<int64_t>(std::strlen(line)));
+        PPDStream lineStream(line.data(), static_cast<int64_t>(line.size()));
         char token[kLineSizeLimit];
         while (NextToken(lineStream, token, kTranslationStringDelimiters, true)) {
             if (IsBlockEnd(token)) {
@@ -303,9 +306,9 @@ PPDXErrorObj* KWOPPD::ParseOpenUIKWO(PPDStream&, char const* optionName, Pointer
                                      PPDXGroup*) {
     // The maker's own block form is not supported: it is read past.
     AddError(NewError(PPDErr_OpenUIKWOParsing2, optionName, false));
-    char line[kLineSizeLimit];
+    std::string_view line;
     while (ReadNextLine(line)) {
-        PPDStream lineStream(line, static_cast<int64_t>(std::strlen(line)));
+        PPDStream lineStream(line.data(), static_cast<int64_t>(line.size()));
         char keyword[kLineSizeLimit];
         if (NextToken(lineStream, keyword, kMainKeywordDelimiters, true) &&
             Equals(keyword, "*CloseUIKWO"))

@@ -18,6 +18,7 @@
 #include "PPDX/Utilities/PPDStream.h"
 #include "platform/cf/CFString.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -180,10 +181,10 @@ PPDXErrorObj* KWOPPD::ParseControl(PPDStream& line) {
 
     // The option itself is on the next line.
     PPDXErrorObj* result = nullptr;
-    char next[kLineSizeLimit];
+    std::string_view next;
     char keyword[kLineSizeLimit];
     if (ReadNextLine(next)) {
-        PPDStream nextLine(next, static_cast<int64_t>(std::strlen(next)));
+        PPDStream nextLine(next.data(), static_cast<int64_t>(next.size()));
         if (NextToken(nextLine, keyword, kMainKeywordDelimiters, true)) {
             if (Equals(keyword, "*%KWOGroup"))
                 result = ParseGroup(nextLine, name, flags);
@@ -207,11 +208,11 @@ PPDXErrorObj* KWOPPD::ParseGroup(PPDStream& line, char const* optionName, Pointe
     if (!group)
         group = FindAndCreateParent(key);
 
-    char next[kLineSizeLimit];
+    std::string_view next;
     char keyword[kLineSizeLimit];
     if (!ReadNextLine(next))
         return nullptr;
-    PPDStream nextLine(next, static_cast<int64_t>(std::strlen(next)));
+    PPDStream nextLine(next.data(), static_cast<int64_t>(next.size()));
     if (!NextToken(nextLine, keyword, kMainKeywordDelimiters, true))
         return nullptr;
     return ParseOptionOpening(nextLine, keyword, optionName, flags, group, true);
@@ -281,32 +282,37 @@ PPDXErrorObj* KWOPPD::ParseShortcut(PPDStream& line) {
 }
 
 PPDXErrorObj* KWOPPD::ParseUIConstraint(PPDStream& line, bool requiresFlag) {
-    char key1[kLineSizeLimit];
-    char option1[kLineSizeLimit] = "";
-    char key2[kLineSizeLimit] = "";
-    char option2[kLineSizeLimit] = "";
-    char second[kLineSizeLimit];
-    auto next = [&line](char* out) {
-        line.SkipWhiteSpace();
-        if (!NextToken(line, out, kConstraintDelimiters, true)) {
-            out[0] = '\0';
-            return false;
-        }
-        return true;
+    // The line's words, separated by blanks, each cut to a token's 255
+    // characters; read in place, as the token reader would give them.
+    char const* p = line.Current();
+    char const* const end = line.End();
+    auto next = [&p, end](std::string_view& out) {
+        while (p < end && (*p == ' ' || *p == '\t'))
+            ++p;
+        char const* const start = p;
+        while (p < end && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
+            ++p;
+        out = std::string_view(start, std::min<size_t>(static_cast<size_t>(p - start),
+                                                       kLineSizeLimit - 1));
+        if (p < end)
+            ++p; // the delimiter
+        return !out.empty();
     };
+    std::string_view key1, second, option1, key2, option2;
     // A line without its first two tokens leaves no half-made constraint.
     if (!next(key1) || !next(second))
         return NewError(PPDErr_BadConstraint, nullptr, false);
     if (second[0] == '*') {
-        std::strcpy(key2, second);
+        key2 = second;
     } else {
-        std::strcpy(option1, second);
+        option1 = second;
         next(key2);
     }
-    if (key2[0] == '\0')
+    if (key2.empty())
         return NewError(PPDErr_BadConstraint, nullptr, false);
     next(option2);
-    mConstraints->Add(key1, option1, key2, option2, requiresFlag);
+    line.Skip(p - line.Current());
+    mConstraints->AddWords(key1, option1, key2, option2, requiresFlag);
     return nullptr;
 }
 
@@ -316,27 +322,26 @@ void KWOPPD::AddGroupNameToList(char const* key, cf::String const* displayName, 
         return;
     }
     GroupName* record = new (std::nothrow) GroupName(key, displayName, visible);
-    if (record)
+    if (record) {
         mGroupNames.PushBack(record);
-    else
+        if (char const* keyword = record->keyword)
+            mGroupNameIndex.emplace(keyword, record);
+    } else
         cf::Release(displayName);
 }
 
 GroupName* KWOPPD::FindGroupNameFromList(char const* key) const {
     if (!key)
         return nullptr;
-    for (ConstPointerListItr it = mGroupNames.Begin(); it != mGroupNames.End(); ++it) {
-        GroupName* record = static_cast<GroupName*>(const_cast<void*>(*it));
-        if (record && Equals(record->keyword, key))
-            return record;
-    }
-    return nullptr;
+    auto found = mGroupNameIndex.find(key);
+    return found == mGroupNameIndex.end() ? nullptr : found->second;
 }
 
 void KWOPPD::ClearGroupNameList() {
     for (PointerListItr it = mGroupNames.Begin(); it != mGroupNames.End(); ++it)
         delete static_cast<GroupName*>(*it);
     mGroupNames.MakeEmpty();
+    mGroupNameIndex.clear();
 }
 
 PPDXGroup* KWOPPD::FindAndCreateParent(char const* key) {

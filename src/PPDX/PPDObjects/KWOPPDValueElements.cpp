@@ -290,9 +290,9 @@ PPDXErrorObj* KWOPPD::ParseJobNote(PPDStream& line, char const* optionName, Poin
 
     // Exactly one more line belongs to the note: its code, its default, or
     // something else, which is lost.
-    char next[kLineSizeLimit];
+    std::string_view next;
     if (ReadNextLine(next)) {
-        PPDStream nextLine(next, static_cast<int64_t>(std::strlen(next)));
+        PPDStream nextLine(next.data(), static_cast<int64_t>(next.size()));
         char keyword[kLineSizeLimit];
         if (NextToken(nextLine, keyword, kMainKeywordDelimiters, true)) {
             if (IsJobNoteCodeKeyword(keyword, note.name)) {
@@ -317,28 +317,22 @@ PPDXErrorObj* KWOPPD::ParseJobNote(PPDStream& line) {
 
     // The next line is only looked at; it is taken when it is the note's
     // code or default, and otherwise left to the driver.
-    if (mCurrentStream) {
-        PPDStream peek(*mCurrentStream);
-        char next[kLineSizeLimit];
-        peek.GetLine(next);
-        PPDStream peekLine(next, static_cast<int64_t>(std::strlen(next)));
+    std::string_view next;
+    if (ReadNextLine(next)) {
+        PPDStream nextLine(next.data(), static_cast<int64_t>(next.size()));
         char keyword[kLineSizeLimit];
-        if (NextToken(peekLine, keyword, kMainKeywordDelimiters, true) &&
-            (IsJobNoteCodeKeyword(keyword, note.name) || IsDefaultKeyword(keyword))) {
-            // Taken for real, so that a code value that does not close on
-            // this line reads on over the following lines.
-            ReadNextLine(next);
-            PPDStream nextLine(next, static_cast<int64_t>(std::strlen(next)));
-            if (NextToken(nextLine, keyword, kMainKeywordDelimiters, true)) {
-                if (IsJobNoteCodeKeyword(keyword, note.name))
-                    note.codeLength = GetPostscriptString(nextLine, note.code, sizeof note.code);
-                else if (IsDefaultKeyword(keyword))
-                    // Written unquoted: the text runs to a bar, colon or quote.
-                    note.hasDefault =
-                        NextToken(nextLine, note.defaultText, kFlagKeywordDelimiters, true) &&
-                        note.defaultText[0] != '\0';
-            }
-        }
+        bool const taken = NextToken(nextLine, keyword, kMainKeywordDelimiters, true) &&
+                           (IsJobNoteCodeKeyword(keyword, note.name) || IsDefaultKeyword(keyword));
+        if (!taken)
+            PutBackLine();
+        else if (IsJobNoteCodeKeyword(keyword, note.name))
+            // A code value that does not close on this line reads on over
+            // the following lines.
+            note.codeLength = GetPostscriptString(nextLine, note.code, sizeof note.code);
+        else
+            // Written unquoted: the text runs to a bar, colon or quote.
+            note.hasDefault = NextToken(nextLine, note.defaultText, kFlagKeywordDelimiters, true) &&
+                              note.defaultText[0] != '\0';
     }
     PointerList noFlags;
     return MakeJobNote(note, noFlags, nullptr);
@@ -390,11 +384,11 @@ PPDXErrorObj* KWOPPD::ParseCustomPageSize(PPDStream& line, char const*) {
     if (!control || (!width && !height))
         return nullptr;
     if (NextToken(line, token, kMainKeywordDelimiters, false)) {
-        auto minimum = static_cast<float>(NumberText::LeadingDouble(token));
+        float const minimum = NumberText::LeadingFloat(token);
         width ? control->SetMinWidth(minimum) : control->SetMinHeight(minimum);
     }
     if (NextToken(line, token, kMainKeywordDelimiters, false)) {
-        auto maximum = static_cast<float>(NumberText::LeadingDouble(token));
+        float const maximum = NumberText::LeadingFloat(token);
         width ? control->SetMaxWidth(maximum) : control->SetMaxHeight(maximum);
     }
     return nullptr;

@@ -2,6 +2,8 @@
 // (option keyword to preset value string), the constraint question by text,
 // and document equality.
 #include "PPDX/PPDObjects/KWOPPD.h"
+#include "PPDX/PPDObjects/Controls/PPDXBooleanControl.h"
+#include "PPDX/PPDObjects/Controls/PPDXJobNoteFactory.h"
 
 #include "KWOUtils/CString.h"
 #include "PPDX/PPDObjects/Controls/PPDXControls.h"
@@ -87,12 +89,24 @@ void KWOPPD::SetAllValues(cf::Dictionary const* values) {
     }
 }
 
+PPDXPopupControl* KWOPPD::FindPopupByKeyword(char const* keyword) const {
+    // The first of the control list's pop-ups with that keyword, as its
+    // FindPopup gives, from the index and without moving the list's cursors.
+    auto found = mControlIndex.find(keyword);
+    if (found == mControlIndex.end())
+        return nullptr;
+    for (PPDXControl* control : found->second)
+        if (!AsJobNote(control) && !dynamic_cast<PPDXBooleanControl*>(control))
+            if (auto* popup = dynamic_cast<PPDXPopupControl*>(control))
+                return popup;
+    return nullptr;
+}
+
 bool KWOPPD::IsKVConstrained(char const* key, char const* value) {
     if (!mConstraints)
         return false;
     // While the print size follows the page size, it is asked as that size.
-    PPDXPopupControl* printSize =
-        mControls ? mControls->FindPopup(kPrintSizeKeyword, true) : nullptr;
+    PPDXPopupControl* printSize = mControls ? FindPopupByKeyword(kPrintSizeKeyword) : nullptr;
     bool standIn = false;
     if (printSize) {
         char const* current = printSize->CurrentKeyword();
@@ -100,7 +114,7 @@ bool KWOPPD::IsKVConstrained(char const* key, char const* value) {
             std::string size;
             if (mCustomPageSizeSelected) {
                 size = kCustomPrintSize;
-            } else if (PPDXPopupControl* pageSize = mControls->FindPopup(kPageSizeKeyword, true)) {
+            } else if (PPDXPopupControl* pageSize = FindPopupByKeyword(kPageSizeKeyword)) {
                 cf::Ref<cf::String const> text(pageSize->CopyCurrentControlValueString());
                 CString bytes(text.get());
                 if (static_cast<char const*>(bytes))

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class PPDFile;
 class PPDStream;
@@ -134,9 +135,11 @@ protected:
     // keyword as display name.
     cf::String const* ConvertText(char const* text) const;
 
-    // The next physical line from the stream being parsed into line
-    // (kLineSizeLimit bytes); false at its end (or with no parse running).
-    bool ReadNextLine(char* line);
+    // The next physical line, whole, from the stream being parsed; false at
+    // its end (or with no parse running). The view lasts until the next read.
+    bool ReadNextLine(std::string_view& line);
+    // The line last read comes again with the next ReadNextLine.
+    void PutBackLine();
 
     bool mValidPPD = false;
     bool mValidPrinterName = true;
@@ -154,6 +157,8 @@ protected:
     CString* mPathToPDE = nullptr;
     TextConverter* mTextConverter = nullptr;
     PPDStream* mCurrentStream = nullptr;
+    std::string_view mLastLine;
+    bool mLinePutBack = false;
     cf::Array const* mAcceptedNames = nullptr;
     int64_t mRetainCount = 0;
 

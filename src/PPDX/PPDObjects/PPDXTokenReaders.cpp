@@ -8,19 +8,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
-// The end of the range, and a 0xFF byte, read alike as the end.
+// The end of the range.
 constexpr int kEnd = -1;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The next byte as PeekChar gives it, read inline: -1 at the end of the range
-// and for a 0xFF byte.
+// The next byte (0..255), or kEnd at the end of the range. 0xFF is a letter
+// in Latin-1 texts, not the end.
 int Peek(PPDStream const& stream) {
     char const* p = stream.Current();
-    return p < stream.End() ? static_cast<signed char>(*p) : kEnd;
+    return p < stream.End() ? static_cast<unsigned char>(*p) : kEnd;
 }
 
 // Consumes the next byte when it is a line end; a carriage return takes a
@@ -38,8 +40,7 @@ bool ConsumeLineEnd(PPDStream& stream, char c) {
     return false;
 }
 
-// Reads the next byte, or false at the end of the range or on a 0xFF byte,
-// which is left where it is.
+// Reads the next byte, or false at the end of the range.
 bool ReadByte(PPDStream& stream, char& c) {
     if (Peek(stream) == kEnd)
         return false;
@@ -57,6 +58,39 @@ bool SkipToOpeningQuote(PPDStream& stream) {
             return false;
     }
     return false;
+}
+
+// The bytes that end a token, as a bit set.
+struct EndSet {
+    uint64_t bits[4] = {};
+};
+
+constexpr EndSet MakeEndSet(std::string_view delimiters) {
+    EndSet set;
+    auto mark = [&set](unsigned char c) { set.bits[c >> 6] |= uint64_t{1} << (c & 63); };
+    mark('\n');
+    mark('\r');
+    for (char d : delimiters)
+        mark(static_cast<unsigned char>(d));
+    return set;
+}
+
+// The sets of the grammar's own delimiter strings are made once; NextToken
+// is called for every token of the file.
+EndSet EndSetFor(char const* delimiters) {
+    static constexpr char const* kKnown[] = {
+        kMainKeywordDelimiters,   kOptionKeywordDelimiters, kTranslationStringDelimiters,
+        kFlagKeywordDelimiters,   kEndofLineDelimiters,     kConstraintDelimiters,
+        kRangeStringDelimiters,   kSpecialOptionKeywordDelimiter};
+    static constexpr EndSet kSets[] = {
+        MakeEndSet(kMainKeywordDelimiters),   MakeEndSet(kOptionKeywordDelimiters),
+        MakeEndSet(kTranslationStringDelimiters), MakeEndSet(kFlagKeywordDelimiters),
+        MakeEndSet(kEndofLineDelimiters),     MakeEndSet(kConstraintDelimiters),
+        MakeEndSet(kRangeStringDelimiters),   MakeEndSet(kSpecialOptionKeywordDelimiter)};
+    for (size_t i = 0; i < std::size(kKnown); ++i)
+        if (delimiters == kKnown[i])
+            return kSets[i];
+    return MakeEndSet(delimiters ? std::string_view(delimiters) : std::string_view());
 }
 
 } // namespace
@@ -80,17 +114,11 @@ void PPDX::StripTrailingWhiteSpace(char* text) {
 }
 
 bool PPDX::NextToken(PPDStream& stream, char* out, char const* delimiters, bool strip) {
-    // The bytes that end a token: the line ends, the 0xFF byte that reads as
-    // the end of the range, and the delimiters. The token is found in one
-    // pass over the range, then copied and passed.
-    uint64_t ends[4] = {};
-    auto mark = [&ends](unsigned char c) { ends[c >> 6] |= uint64_t{1} << (c & 63); };
-    auto isEnd = [&ends](unsigned char c) { return (ends[c >> 6] >> (c & 63)) & 1; };
-    mark('\n');
-    mark('\r');
-    mark(0xFF);
-    for (char const* d = delimiters; d && *d; ++d)
-        mark(static_cast<unsigned char>(*d));
+    // The bytes that end a token: the line ends and the delimiters. The
+    // token is found in one pass over the range, then copied and passed.
+    EndSet const set = EndSetFor(delimiters);
+    uint64_t const* const ends = set.bits;
+    auto isEnd = [ends](unsigned char c) { return (ends[c >> 6] >> (c & 63)) & 1; };
     char const* const begin = stream.Current();
     char const* const end = stream.End();
     char const* p = begin;
@@ -103,8 +131,8 @@ bool PPDX::NextToken(PPDStream& stream, char* out, char const* delimiters, bool 
     if (n)
         std::memcpy(out, begin, n);
     // The byte that ended the token is consumed, a carriage return with its
-    // line feed; the end of the range and a 0xFF byte stay where they are.
-    if (p < end && *p != '\xFF') {
+    // line feed.
+    if (p < end) {
         if (*p++ == '\r' && p < end && *p == '\n')
             ++p;
     }
@@ -136,9 +164,22 @@ void PPDX::ParseMainKeyword(char const* text, char* out) {
     out[n] = '\0';
 }
 
-bool PPDX::ReadNextLine(char* line) {
-    line[0] = '\0';
-    return mCurrentStream && mCurrentStream->GetLine(line);
+bool PPDX::ReadNextLine(std::string_view& line) {
+    if (mLinePutBack) {
+        mLinePutBack = false;
+        line = mLastLine;
+        return true;
+    }
+    if (!mCurrentStream || !mCurrentStream->ReadLine(line)) {
+        line = {};
+        return false;
+    }
+    mLastLine = line;
+    return true;
+}
+
+void PPDX::PutBackLine() {
+    mLinePutBack = true;
 }
 
 long PPDX::GetQuotedString(PPDStream& stream, char* out, size_t limit) {
@@ -165,11 +206,11 @@ long PPDX::GetQuotedString(PPDStream& stream, char* out, size_t limit) {
     }
     // The value goes on over the following lines: they are consumed up to the
     // closing quote, but only the first line's text is kept.
-    char line[kLineSizeLimit];
+    std::string_view line;
     while (ReadNextLine(line)) {
-        if (line[0] == '\0')
+        if (line.empty())
             continue;
-        if (line[0] == '*' || std::strchr(line, '"'))
+        if (line[0] == '*' || line.find('"') != std::string_view::npos)
             return static_cast<long>(n) + 1;
     }
     return 0;
@@ -211,27 +252,27 @@ long PPDX::GetPostscriptString(PPDStream& stream, unsigned char* out, size_t lim
 
     // Continuation lines. A "*%" line continues the block from its third
     // character; any other line starting with "*" ends it.
-    char line[kLineSizeLimit];
+    std::string_view line;
     while (ReadNextLine(line)) {
-        char const* p = line;
-        if (*p == '\0')
+        if (line.empty())
             continue;
-        if (*p == '*') {
-            if (p[1] != '%')
+        if (line[0] == '*') {
+            if (line.size() < 2 || line[1] != '%')
                 return closeBlock();
-            p += 2;
+            line.remove_prefix(2);
         }
         // The line's bytes up to a closing quote go in at once, as far as
         // the block has room.
-        size_t const run = std::strcspn(p, "\"");
+        size_t const quote = line.find('"');
+        size_t const run = quote == std::string_view::npos ? line.size() : quote;
         size_t const take = std::min(run, limit - 1 - n);
-        std::memcpy(out + n, p, take);
+        std::memcpy(out + n, line.data(), take);
         n += take;
         if (n >= limit - 1) {
             out[n - 1] = '\n';
             return static_cast<long>(n);
         }
-        if (p[take] == '"')
+        if (take == quote)
             return closeBlock();
         put('\n');
         if (full)

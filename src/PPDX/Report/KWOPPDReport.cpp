@@ -88,36 +88,62 @@ std::string CodeJson(unsigned char const* code, long length) {
 
 // A JSON object or array written member by member; a long list puts each
 // member on a line of its own (indented by its depth) so that dumps diff well.
+// With a sink the text goes out as it is made and Done() returns nothing, so
+// a large list is never held whole.
 class JsonList {
 public:
-    JsonList(char open, char close, int lineDepth = -1) : close(close), depth(lineDepth) {
+    JsonList(char open, char close, int lineDepth = -1, JsonSink const* sink = nullptr)
+        : close(close), depth(lineDepth), sink(sink) {
         text += open;
     }
     void Add(std::string const& value) {
+        BeginMember();
+        text += value;
+        if (text.size() >= kSpillSize)
+            Flush();
+    }
+    void Add(char const* key, std::string const& value) { Add(Utf8Json(key) + ":" + value); }
+    // Starts a member whose value the caller then writes through the sink.
+    void AddKey(char const* key) {
+        BeginMember();
+        text += Utf8Json(key) + ":";
+        Flush();
+    }
+    std::string Done() {
+        if (depth >= 0 && !first)
+            NewLine(depth);
+        text += close;
+        if (!sink)
+            return std::move(text);
+        Flush();
+        return {};
+    }
+
+private:
+    static constexpr size_t kSpillSize = 64 * 1024;
+
+    void BeginMember() {
         if (!first)
             text += ',';
         first = false;
         if (depth >= 0)
             NewLine(depth + 1);
-        text += value;
     }
-    void Add(char const* key, std::string const& value) { Add(Utf8Json(key) + ":" + value); }
-    std::string Done() {
-        if (depth >= 0 && !first)
-            NewLine(depth);
-        text += close;
-        return text;
-    }
-
-private:
     void NewLine(int indent) {
         text += '\n';
         text.append(static_cast<size_t>(indent) * 2, ' ');
+    }
+    void Flush() {
+        if (sink && !text.empty()) {
+            (*sink)(text);
+            text.clear();
+        }
     }
 
     std::string text;
     char close;
     int depth;
+    JsonSink const* sink;
     bool first = true;
 };
 
@@ -170,8 +196,8 @@ std::string HeaderJson(KWOPPD& doc) {
     return header.Done();
 }
 
-std::string ErrorsJson(PPDXErrors* errors) {
-    JsonList list('[', ']', 1);
+std::string ErrorsJson(PPDXErrors* errors, JsonSink const* sink = nullptr) {
+    JsonList list('[', ']', 1, sink);
     if (!errors)
         return list.Done();
     for (PPDXErrorObj* e = errors->First(); e; e = errors->Next()) {
@@ -186,8 +212,8 @@ std::string ErrorsJson(PPDXErrors* errors) {
     return list.Done();
 }
 
-std::string PropertiesJson(PPDXProperties* properties) {
-    JsonList list('[', ']', 1);
+std::string PropertiesJson(PPDXProperties* properties, JsonSink const* sink = nullptr) {
+    JsonList list('[', ']', 1, sink);
     if (!properties)
         return list.Done();
     for (PPDXProperty* p = properties->First(); p; p = properties->Next()) {
@@ -204,8 +230,8 @@ std::string PropertiesJson(PPDXProperties* properties) {
     return list.Done();
 }
 
-std::string GroupsJson(PPDXGroups* groups) {
-    JsonList list('[', ']', 1);
+std::string GroupsJson(PPDXGroups* groups, JsonSink const* sink = nullptr) {
+    JsonList list('[', ']', 1, sink);
     if (!groups)
         return list.Done();
     for (PPDXGroup* g = groups->First(); g; g = groups->Next()) {
@@ -294,8 +320,8 @@ void AddCustomPageSizeFields(JsonList& item, PPDXCustomPageSizeControl& size) {
     item.Add("maxHeight", NumberJson(size.MaxHeight()));
 }
 
-std::string ControlsJson(PPDXControls* controls) {
-    JsonList list('[', ']', 1);
+std::string ControlsJson(PPDXControls* controls, JsonSink const* sink = nullptr) {
+    JsonList list('[', ']', 1, sink);
     if (!controls)
         return list.Done();
     CNTL_TYPE type;
@@ -337,8 +363,9 @@ std::string ShortcutsJson(PPDXShortcuts* shortcuts) {
 }
 
 // Constraint pairs in forest order: by key, then option, then list order.
-std::string ForestJson(ConstraintForest const& forest, CStringSoup const& strings) {
-    JsonList list('[', ']', 1);
+std::string ForestJson(ConstraintForest const& forest, CStringSoup const& strings,
+                       JsonSink const* sink = nullptr) {
+    JsonList list('[', ']', 1, sink);
     for (long key = 0; key < static_cast<long>(strings.size()); ++key) {
         KeyConstraintTree const* tree = forest.GetTree(key);
         if (!tree)
@@ -406,27 +433,40 @@ std::string Heading(int depth, PPDXElement const& element) {
 
 } // namespace
 
-std::string DumpDocumentJson(KWOPPD& doc) {
+void WriteDocumentJson(KWOPPD& doc, JsonSink const& sink) {
     ScopedDisplayOptions all(kDisplayAll);
-    JsonList root('{', '}', 0);
+    JsonList root('{', '}', 0, &sink);
     root.Add("validPPD", BoolJson(doc.IsValidPPD()));
     root.Add("validPrinterName", BoolJson(doc.IsValidPrinterName()));
     root.Add("header", HeaderJson(doc));
-    root.Add("errors", ErrorsJson(doc.GetErrors()));
-    root.Add("properties", PropertiesJson(doc.GetProperties()));
-    root.Add("groups", GroupsJson(doc.GetGroups()));
-    root.Add("controls", ControlsJson(doc.GetControls()));
+    root.AddKey("errors");
+    ErrorsJson(doc.GetErrors(), &sink);
+    root.AddKey("properties");
+    PropertiesJson(doc.GetProperties(), &sink);
+    root.AddKey("groups");
+    GroupsJson(doc.GetGroups(), &sink);
+    root.AddKey("controls");
+    ControlsJson(doc.GetControls(), &sink);
     root.Add("shortcuts", ShortcutsJson(doc.GetShortcuts()));
     UIConstraints* constraints = doc.GetUIConstraints();
     if (constraints) {
         CStringSoup const& strings = *constraints->GetConstraintStrings();
-        root.Add("constraints", ForestJson(*constraints->GetConstraintForest(), strings));
-        root.Add("requires", ForestJson(*constraints->GetRequiresForest(), strings));
+        root.AddKey("constraints");
+        ForestJson(*constraints->GetConstraintForest(), strings, &sink);
+        root.AddKey("requires");
+        ForestJson(*constraints->GetRequiresForest(), strings, &sink);
     } else {
         root.Add("constraints", "[]");
         root.Add("requires", "[]");
     }
-    return root.Done() + "\n";
+    root.Done();
+    sink("\n");
+}
+
+std::string DumpDocumentJson(KWOPPD& doc) {
+    std::string out;
+    WriteDocumentJson(doc, [&out](std::string_view text) { out += text; });
+    return out;
 }
 
 std::string FormatOptionsTree(KWOPPD& doc) {

@@ -2,7 +2,9 @@
 // as JSON, the option tree as a user reads it, and the error list as lines.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 class KWOPPD;
 class PPDXErrorObj;
@@ -12,6 +14,12 @@ class PPDXErrorObj;
 // file bytes are written with each byte as one code point (Latin-1), so any
 // byte survives.
 std::string DumpDocumentJson(KWOPPD& document);
+
+// Receives the JSON text piece by piece.
+using JsonSink = std::function<void(std::string_view)>;
+// The same text as DumpDocumentJson, handed to sink as it is made: the whole
+// text is never held (a dump of a million options would take gigabytes).
+void WriteDocumentJson(KWOPPD& document, JsonSink const& sink);
 
 // Page, pane, roll-down and control lines of the visible tree, each control as
 // "Keyword/Name: choice *default choice" (the style of `lpoptions -l`), then

@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr std::size_t kReservedEntries = 512;
+constexpr std::size_t kInitialSlots = 64;
+constexpr std::size_t kFirstBlockSize = 1024;
 constexpr std::size_t kBlockSize = 64 * 1024;
 
 // Keywords are short: eight bytes at a time, each folded in with a multiply.
@@ -33,8 +34,7 @@ std::uint32_t HashBytes(std::string_view text) {
 } // namespace
 
 CStringSoup::CStringSoup() {
-    mEntries.reserve(kReservedEntries);
-    mSlots.assign(2 * kReservedEntries, 0);
+    mSlots.assign(kInitialSlots, 0);
 }
 
 CStringSoup::~CStringSoup() = default;
@@ -48,9 +48,13 @@ const char* CStringSoup::Store(std::string_view text) {
         copy = mBlocks.back().get();
     } else {
         if (need > mBlockFree) {
-            mBlocks.push_back(std::make_unique<char[]>(kBlockSize));
+            std::size_t size = mNextBlockSize ? mNextBlockSize : kFirstBlockSize;
+            while (size < need)
+                size *= 2;
+            mNextBlockSize = size < kBlockSize ? 2 * size : kBlockSize;
+            mBlocks.push_back(std::make_unique<char[]>(size));
             mBlockNext = mBlocks.back().get();
-            mBlockFree = kBlockSize;
+            mBlockFree = size;
         }
         copy = mBlockNext;
         mBlockNext += need;
@@ -67,7 +71,7 @@ std::size_t CStringSoup::Probe(std::string_view text, std::uint32_t hash) const 
         const std::uint32_t slot = mSlots[at];
         if (slot == 0)
             return at;
-        const Entry& entry = mEntries[slot - 1];
+        const Entry& entry = At(slot - 1);
         if (entry.hash == hash && entry.length == text.size() &&
             std::memcmp(entry.text, text.data(), text.size()) == 0)
             return at;
@@ -77,8 +81,8 @@ std::size_t CStringSoup::Probe(std::string_view text, std::uint32_t hash) const 
 void CStringSoup::Grow() {
     std::vector<std::uint32_t> slots(2 * mSlots.size(), 0);
     const std::size_t mask = slots.size() - 1;
-    for (std::size_t id = 0; id < mEntries.size(); ++id) {
-        std::size_t at = mEntries[id].hash & mask;
+    for (std::size_t id = 0; id < mCount; ++id) {
+        std::size_t at = At(id).hash & mask;
         while (slots[at] != 0)
             at = (at + 1) & mask;
         slots[at] = static_cast<std::uint32_t>(id + 1);
@@ -89,24 +93,37 @@ void CStringSoup::Grow() {
 long CStringSoup::Insert(const char* text) {
     if (text == nullptr)
         return -1;
-    const std::string_view view(text);
+    return InsertView(text);
+}
+
+long CStringSoup::InsertView(std::string_view view) {
+    // An empty view may have no bytes behind it at all.
+    if (view.data() == nullptr)
+        view = std::string_view("", 0);
     const std::uint32_t hash = HashBytes(view);
     std::size_t at = Probe(view, hash);
     if (mSlots[at] != 0)
         return static_cast<long>(mSlots[at]) - 1;
-    if (2 * (mEntries.size() + 1) > mSlots.size()) {
+    if (2 * (mCount + 1) > mSlots.size()) {
         Grow();
         at = Probe(view, hash);
     }
-    mEntries.push_back({Store(view), view.size(), hash});
-    mSlots[at] = static_cast<std::uint32_t>(mEntries.size());
-    return static_cast<long>(mEntries.size()) - 1;
+    Append({Store(view), static_cast<std::uint32_t>(view.size()), hash});
+    mSlots[at] = static_cast<std::uint32_t>(mCount);
+    return static_cast<long>(mCount) - 1;
+}
+
+void CStringSoup::Append(const Entry& entry) {
+    if ((mCount & (kChunkSize - 1)) == 0)
+        mChunks.push_back(std::make_unique_for_overwrite<Entry[]>(kChunkSize));
+    mChunks.back()[mCount & (kChunkSize - 1)] = entry;
+    ++mCount;
 }
 
 const char* CStringSoup::Find(long id) const {
-    if (id < 0 || static_cast<std::size_t>(id) >= mEntries.size())
+    if (id < 0 || static_cast<std::size_t>(id) >= mCount)
         return nullptr;
-    return mEntries[static_cast<std::size_t>(id)].text;
+    return At(static_cast<std::size_t>(id)).text;
 }
 
 long CStringSoup::Find(const char* text) const {
@@ -118,13 +135,15 @@ long CStringSoup::Find(const char* text) const {
 }
 
 void CStringSoup::Clear() {
-    mEntries.clear();
-    mSlots.assign(2 * kReservedEntries, 0);
+    mChunks.clear();
+    mCount = 0;
+    mSlots.assign(kInitialSlots, 0);
     mBlocks.clear();
     mBlockFree = 0;
     mBlockNext = nullptr;
+    mNextBlockSize = 0;
 }
 
 std::size_t CStringSoup::size() const {
-    return mEntries.size();
+    return mCount;
 }

@@ -17,6 +17,8 @@ public:
 
     // Identifier of the string, interning a copy when it is new; -1 for null.
     virtual long Insert(const char* text);
+    // The same for a string that need not be terminated.
+    long InsertView(std::string_view text);
     // The string with that identifier, or null.
     virtual const char* Find(long id) const;
     // Identifier of the string, or -1 when it was never interned.
@@ -27,16 +29,23 @@ public:
 private:
     struct Entry {
         const char* text;
-        std::size_t length;
+        std::uint32_t length;
         std::uint32_t hash;
     };
+    // Entries live in chunks of a fixed size: the table grows without ever
+    // holding two copies of itself, and wastes at most one chunk.
+    static constexpr std::size_t kChunkBits = 8;
+    static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
 
     const char* Store(std::string_view text);
     // The slot that holds the string, or the empty slot where it would go.
     std::size_t Probe(std::string_view text, std::uint32_t hash) const;
     void Grow();
+    const Entry& At(std::size_t id) const { return mChunks[id >> kChunkBits][id & (kChunkSize - 1)]; }
+    void Append(const Entry& entry);
 
-    std::vector<Entry> mEntries;
+    std::vector<std::unique_ptr<Entry[]>> mChunks;
+    std::size_t mCount = 0;
     // Open-addressed index of the entries: identifier + 1 per slot, 0 when
     // free; its size is a power of two, at most half full.
     std::vector<std::uint32_t> mSlots;
@@ -45,4 +54,6 @@ private:
     std::vector<std::unique_ptr<char[]>> mBlocks;
     std::size_t mBlockFree = 0;
     char* mBlockNext = nullptr;
+    // Blocks start small and double: a small file's strings take a few KB.
+    std::size_t mNextBlockSize = 0;
 };

@@ -83,16 +83,18 @@ bool KeyOptionGreater(const KVPair& a, const KVPair& b) {
 
 KVCache::KVCache(std::initializer_list<KVPair> pairs) : mPairs(pairs) {}
 
-KVCache::KVCache(const KVCache& other) : mPairs(other.mPairs) {}
+KVCache::KVCache(const KVCache& other) : mPairs(other.begin(), other.end()) {}
 
 KVCache::KVCache(KVCache&& other) noexcept
-    : mPairs(std::move(other.mPairs)), mIndex(std::move(other.mIndex)) {
+    : mPairs(std::move(other.mPairs)), mFront(other.mFront), mIndex(std::move(other.mIndex)) {
     other.mPairs.clear();
+    other.mFront = 0;
 }
 
 KVCache& KVCache::operator=(const KVCache& other) {
     if (this != &other) {
-        mPairs = other.mPairs;
+        mPairs.assign(other.begin(), other.end());
+        mFront = 0;
         mIndex.reset();
     }
     return *this;
@@ -101,8 +103,10 @@ KVCache& KVCache::operator=(const KVCache& other) {
 KVCache& KVCache::operator=(KVCache&& other) noexcept {
     if (this != &other) {
         mPairs = std::move(other.mPairs);
+        mFront = other.mFront;
         mIndex = std::move(other.mIndex);
         other.mPairs.clear();
+        other.mFront = 0;
     }
     return *this;
 }
@@ -112,10 +116,10 @@ KVCache::~KVCache() = default;
 const KVCache::KeyIndex* KVCache::Index() const {
     if (mIndex)
         return mIndex.get();
-    if (mPairs.size() < kIndexFrom)
+    if (size() < kIndexFrom)
         return nullptr;
     auto index = std::make_unique<KeyIndex>();
-    for (std::size_t i = 0; i < mPairs.size(); ++i) {
+    for (std::size_t i = mFront; i < mPairs.size(); ++i) {
         if (!index->Add(mPairs, i))
             index->duplicateKeys = true;
     }
@@ -126,7 +130,7 @@ const KVCache::KeyIndex* KVCache::Index() const {
 long KVCache::FirstOfKey(long key) const {
     if (const KeyIndex* index = Index())
         return index->Find(mPairs, key);
-    for (std::size_t i = 0; i < mPairs.size(); ++i) {
+    for (std::size_t i = mFront; i < mPairs.size(); ++i) {
         if (mPairs[i].first == key)
             return static_cast<long>(i);
     }
@@ -161,34 +165,50 @@ long KVCache::Lookup(const KVPair& pair) const {
     const KeyIndex* index = Index();
     if (index && !index->duplicateKeys) {
         long at = FirstOfKey(pair.first);
-        return (at >= 0 && mPairs[static_cast<std::size_t>(at)].second == pair.second) ? at : -1;
+        return (at >= 0 && mPairs[static_cast<std::size_t>(at)].second == pair.second)
+                   ? at - static_cast<long>(mFront)
+                   : -1;
     }
-    auto it = std::find(mPairs.begin(), mPairs.end(), pair);
-    return it == mPairs.end() ? -1 : static_cast<long>(it - mPairs.begin());
+    auto it = std::find(begin(), end(), pair);
+    return it == end() ? -1 : static_cast<long>(it - begin());
 }
 
 KVPair KVCache::GetKV(long i) const {
-    if (i < 0 || static_cast<std::size_t>(i) >= mPairs.size())
+    if (i < 0 || static_cast<std::size_t>(i) >= size())
         return {-1, -1};
-    return mPairs[static_cast<std::size_t>(i)];
+    return mPairs[mFront + static_cast<std::size_t>(i)];
 }
 
 void KVCache::clear() {
     mPairs.clear();
+    mFront = 0;
     mIndex.reset();
 }
 
 KVPair KVCache::pop_front() {
-    if (mPairs.empty())
+    if (empty())
         return {0, 0};
-    KVPair front = mPairs.front();
-    mPairs.erase(mPairs.begin());
-    mIndex.reset();
+    KVPair front = mPairs[mFront];
+    if (mIndex) {
+        if (mIndex->duplicateKeys)
+            mIndex.reset();
+        else
+            mIndex->Remove(mPairs, mFront);
+    }
+    ++mFront;
+    if (mFront == mPairs.size()) {
+        clear();
+    } else if (mFront >= kIndexFrom && 2 * mFront >= mPairs.size()) {
+        // Half the room is spent: the rest moves down, once per halving.
+        mPairs.erase(mPairs.begin(), mPairs.begin() + static_cast<std::ptrdiff_t>(mFront));
+        mFront = 0;
+        mIndex.reset();
+    }
     return front;
 }
 
 KVPair KVCache::pop_back() {
-    if (mPairs.empty())
+    if (empty())
         return {0, 0};
     KVPair back = mPairs.back();
     if (mIndex) {
@@ -199,11 +219,13 @@ KVPair KVCache::pop_back() {
         }
     }
     mPairs.pop_back();
+    if (empty())
+        clear();
     return back;
 }
 
 void KVCache::merge(const KVCache& other) {
-    for (const KVPair& pair : other.mPairs) {
+    for (const KVPair& pair : other) {
         if (pair.first >= 0)
             Insert(pair);
     }
@@ -220,7 +242,7 @@ KVCache& KVCache::operator+=(const KVCache& other) {
         KVCache copy(other);
         return *this += copy;
     }
-    for (const KVPair& pair : other.mPairs) {
+    for (const KVPair& pair : other) {
         if (pair.first >= 0)
             add(pair);
     }
@@ -228,12 +250,12 @@ KVCache& KVCache::operator+=(const KVCache& other) {
 }
 
 bool KVCache::operator==(const KVCache& other) const {
-    if (mPairs.size() != other.mPairs.size())
+    if (size() != other.size())
         return false;
-    if (mPairs == other.mPairs)
+    if (std::equal(begin(), end(), other.begin()))
         return true;
-    std::vector<KVPair> mine(mPairs);
-    std::vector<KVPair> theirs(other.mPairs);
+    std::vector<KVPair> mine(begin(), end());
+    std::vector<KVPair> theirs(other.begin(), other.end());
     std::sort(mine.begin(), mine.end(), KeyOptionGreater);
     std::sort(theirs.begin(), theirs.end(), KeyOptionGreater);
     return mine == theirs;
@@ -252,7 +274,7 @@ bool KVCache::LastOption(long key, long* option) const {
         *option = mPairs[static_cast<std::size_t>(at)].second;
         return true;
     }
-    for (std::size_t i = mPairs.size(); i-- > 0;) {
+    for (std::size_t i = mPairs.size(); i-- > mFront;) {
         if (mPairs[i].first == key) {
             *option = mPairs[i].second;
             return true;
@@ -269,4 +291,18 @@ bool KVCache::OccursAfterFirstOfKey(const KVPair& pair) const {
     if (first < 0)
         return false;
     return std::find(mPairs.begin() + first + 1, mPairs.end(), pair) != mPairs.end();
+}
+
+std::uint64_t KVCache::UnorderedHash() const {
+    // A sum of well-mixed pair hashes does not depend on the order.
+    std::uint64_t sum = size();
+    for (const KVPair& pair : *this) {
+        std::uint64_t x = static_cast<std::uint64_t>(pair.first) * 0x9E3779B97F4A7C15ull ^
+                          static_cast<std::uint64_t>(pair.second);
+        x ^= x >> 31;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 29;
+        sum += x;
+    }
+    return sum;
 }

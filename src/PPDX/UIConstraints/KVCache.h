@@ -40,11 +40,12 @@ public:
     // The pair at index i; (-1, -1) outside the list.
     KVPair GetKV(long i) const;
 
-    std::size_t size() const { return mPairs.size(); }
-    bool empty() const { return mPairs.empty(); }
+    std::size_t size() const { return mPairs.size() - mFront; }
+    bool empty() const { return mPairs.size() == mFront; }
     void clear();
 
-    // Remove and return an end pair; (0, 0) when empty.
+    // Remove and return an end pair; (0, 0) when empty. Both take constant
+    // time (the front's room is given back once half the list is spent).
     KVPair pop_front();
     KVPair pop_back();
 
@@ -65,9 +66,15 @@ public:
     // possible when a key was added twice).
     bool OccursAfterFirstOfKey(const KVPair& pair) const;
 
-    std::span<const KVPair> Pairs() const { return mPairs; }
-    std::vector<KVPair>::const_iterator begin() const { return mPairs.begin(); }
+    std::span<const KVPair> Pairs() const {
+        return std::span<const KVPair>(mPairs).subspan(mFront);
+    }
+    std::vector<KVPair>::const_iterator begin() const {
+        return mPairs.begin() + static_cast<std::ptrdiff_t>(mFront);
+    }
     std::vector<KVPair>::const_iterator end() const { return mPairs.end(); }
+    // The same for equal pairs in any order; differs (almost always) otherwise.
+    std::uint64_t UnorderedHash() const;
 
 private:
     // Position of the first pair of every key, kept for long lists (the current
@@ -90,6 +97,9 @@ private:
     const KeyIndex* Index() const;
     long FirstOfKey(long key) const;
 
+    // The pairs are mPairs[mFront..]; positions in the index are positions
+    // in mPairs.
     std::vector<KVPair> mPairs;
+    std::size_t mFront = 0;
     mutable std::unique_ptr<KeyIndex> mIndex;
 };

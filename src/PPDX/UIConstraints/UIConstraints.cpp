@@ -35,12 +35,17 @@ void UIConstraints::Add(const char* key1, const char* option1, const char* key2,
     // A line without both keys cannot say what it constrains.
     if (key1 == nullptr || key2 == nullptr)
         return;
-    long k1 = mStrings.Insert(key1);
-    long o1 = mStrings.Insert(option1 ? option1 : "");
-    long k2 = mStrings.Insert(key2);
-    long o2 = mStrings.Insert(option2 ? option2 : "");
-    long wildcard = mStrings.Find("");
-    if (o1 != wildcard && o2 != wildcard) {
+    AddWords(key1, option1 ? option1 : "", key2, option2 ? option2 : "", requiresFlag);
+}
+
+void UIConstraints::AddWords(std::string_view key1, std::string_view option1,
+                             std::string_view key2, std::string_view option2, bool requiresFlag) {
+    long k1 = mStrings.InsertView(key1);
+    long o1 = mStrings.InsertView(option1);
+    long k2 = mStrings.InsertView(key2);
+    long o2 = mStrings.InsertView(option2);
+    // The empty option is the wildcard.
+    if (!option1.empty() && !option2.empty()) {
         ConstraintForest& forest = requiresFlag ? mRequiresForest : mConstraintForest;
         forest.insert(k1, o1, k2, o2, requiresFlag ? kConstraintRequires : kConstraintExcludes);
         return;

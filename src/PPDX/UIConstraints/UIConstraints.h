@@ -4,6 +4,8 @@
 // answers which choices the current setting excludes.
 #pragma once
 
+#include <string_view>
+
 #include <memory>
 #include <span>
 #include <vector>
@@ -43,6 +45,9 @@ public:
     // expanded by Resolve().
     void Add(const char* key1, const char* option1, const char* key2, const char* option2,
              bool requiresFlag);
+    // The same for one line's words (an empty option is the wildcard).
+    void AddWords(std::string_view key1, std::string_view option1, std::string_view key2,
+                  std::string_view option2, bool requiresFlag);
     // Expands the lines held by Add(); called once the whole PPD is read.
     void Resolve();
 

@@ -6,15 +6,35 @@
 #include <cstring>
 #include <new>
 
-PPDFileStream::PPDFileStream(PPDFile* file, bool refills)
-    : block(nullptr), blockFromTempMem(false), refills(refills), file(file) {
+namespace {
+
+// A file whose size the system does not tell (a pseudo-file) is read in
+// blocks of this size.
+constexpr int64_t kUnknownSizeBlock = 64 * 1024;
+
+} // namespace
+
+PPDFileStream::PPDFileStream(PPDFile* file, bool refills, int64_t blockLimit)
+    : block(nullptr), capacity(0), blockFromTempMem(false), refills(refills), file(file) {
     if (!file || !refills) {
         status = kBad;
         return;
     }
+    if (!file->dataForkOpen() && file->openDataFork(kFileReadPerm) != kFileNoErr) {
+        status = kBad;
+        return;
+    }
+    // One byte more than the file holds, so that its end is seen in the
+    // first read.
+    int64_t const size = file->dataForkSize();
+    capacity = size < 0 ? kUnknownSizeBlock : size + 1;
+    if (blockLimit < 1 || blockLimit > kBlockSize)
+        blockLimit = kBlockSize;
+    if (capacity > blockLimit)
+        capacity = blockLimit;
     // The host's temporary memory pool has no counterpart here; the ordinary
     // allocator serves.
-    block = new (std::nothrow) char[kBlockSize];
+    block = new (std::nothrow) char[static_cast<size_t>(capacity)];
     if (!block) {
         status = kBad;
         return;
@@ -35,7 +55,7 @@ void PPDFileStream::FillBlock() {
         status = kBad;
         return;
     }
-    int64_t count = kBlockSize;
+    int64_t count = capacity;
     int16_t result = file->dataForkRead(block, &count);
     if (result != kFileNoErr && result != kFileEOFErr) {
         status = kBad;
@@ -47,6 +67,18 @@ void PPDFileStream::FillBlock() {
         return;
     }
     Setup(block, count);
+}
+
+bool PPDFileStream::NextBlock() {
+    FillBlock();
+    if (status != kGood)
+        return false;
+    if (endedOnCR) {
+        endedOnCR = false;
+        if (*current == '\n' && ++current >= end)
+            return NextBlock();
+    }
+    return true;
 }
 
 bool PPDFileStream::GetLine(char* line) {
@@ -78,4 +110,50 @@ bool PPDFileStream::FixLine(char* line) {
         line[have + add] = '\0';
     }
     return result;
+}
+
+bool PPDFileStream::ReadLine(std::string_view& line) {
+    if (current >= end && (status == kBad || !NextBlock())) {
+        status = kEndOfFile;
+        line = {};
+        return false;
+    }
+    char const* p = FindLineEnd(current, end);
+    if (p < end) {
+        // The whole line is in the block: it is handed out where it lies.
+        line = std::string_view(current, static_cast<size_t>(p - current));
+        current = p + 1;
+        if (*p == '\r') {
+            if (current < end) {
+                if (*current == '\n')
+                    ++current;
+            } else {
+                endedOnCR = true;
+            }
+        }
+        status = kGood;
+        return true;
+    }
+    joined.assign(current, end);
+    current = end;
+    while (NextBlock()) {
+        p = FindLineEnd(current, end);
+        joined.append(current, p);
+        current = p;
+        if (p < end) {
+            ++current;
+            if (*p == '\r') {
+                if (current < end) {
+                    if (*current == '\n')
+                        ++current;
+                } else {
+                    endedOnCR = true;
+                }
+            }
+            break;
+        }
+    }
+    status = kGood;
+    line = joined;
+    return true;
 }

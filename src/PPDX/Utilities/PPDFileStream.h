@@ -1,18 +1,29 @@
-// PPDFileStream: a PPDStream that reads a PPDFile in blocks of 1,000,000
-// bytes into one reused block and joins a line that a block boundary cuts.
+// PPDFileStream: a PPDStream that reads a PPDFile in blocks of at most
+// 1,000,000 bytes into one reused block and joins a line that a block
+// boundary cuts.
 #pragma once
 
 #include "PPDX/Utilities/PPDStream.h"
+
+#include <string>
 
 class PPDFile;
 
 class PPDFileStream : public PPDStream {
 public:
+    // The most a block holds. A smaller file gets a block of its own size:
+    // this is a limit, not the size of every block.
     static constexpr int64_t kBlockSize = 1000000;
 
+    // The block the document parse reads with. It reads whole lines
+    // (ReadLine), which do not depend on where blocks end, so a smaller block
+    // serves it as well and keeps the parse's memory down.
+    static constexpr int64_t kWholeLineBlockSize = 16 * 1024;
+
     // With refills the stream allocates its block and fills it at once;
-    // without, it has no block and yields nothing. A null file gives status bad.
-    PPDFileStream(PPDFile* file, bool refills = true);
+    // without, it has no block and yields nothing. A null file gives status
+    // bad. blockLimit caps the block (a smaller file gets one of its size).
+    PPDFileStream(PPDFile* file, bool refills = true, int64_t blockLimit = kBlockSize);
     // Frees the block; the file stays open.
     ~PPDFileStream() override;
 
@@ -25,14 +36,24 @@ public:
     // Reads the continuation of a cut line from the freshly filled block and
     // appends it when it ended with a line break; its result is returned.
     bool FixLine(char* line);
+    // As PPDStream::ReadLine, across blocks: a line that runs over the end
+    // of a block is joined with what follows, at any length.
+    bool ReadLine(std::string_view& line) override;
 
     bool BlockFromTemporaryMemory() const { return blockFromTempMem; }
+    int64_t BlockCapacity() const { return capacity; }
 
 private:
     void FillBlock();
+    // The next block, past the LF of a CR LF pair split by the boundary;
+    // false when the file has nothing more.
+    bool NextBlock();
 
     char* block;
+    int64_t capacity;
     bool blockFromTempMem;
     bool refills;
     PPDFile* file;
+    // Where a line cut by block boundaries is joined.
+    std::string joined;
 };

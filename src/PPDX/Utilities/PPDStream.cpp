@@ -3,11 +3,10 @@
 
 #include <cstring>
 
-namespace {
 
-// The first line feed, carriage return or 0xFF byte in [p, limit), or limit.
-// Eight bytes are tested at a time: lines run to some fifty bytes.
-char const* FindLineEnd(char const* p, char const* limit) {
+// The first line feed or carriage return in [p, limit), or limit. Eight bytes
+// are tested at a time: lines run to some fifty bytes.
+char const* PPDStream::FindLineEnd(char const* p, char const* limit) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHighs = 0x8080808080808080ull;
     auto hasByte = [](uint64_t word, unsigned char byte) {
@@ -17,16 +16,14 @@ char const* FindLineEnd(char const* p, char const* limit) {
     while (limit - p >= 8) {
         uint64_t word;
         std::memcpy(&word, p, sizeof word);
-        if (hasByte(word, '\n') | hasByte(word, '\r') | hasByte(word, 0xFF))
+        if (hasByte(word, '\n') | hasByte(word, '\r'))
             break;
         p += 8;
     }
-    while (p < limit && *p != '\n' && *p != '\r' && *p != '\xFF')
+    while (p < limit && *p != '\n' && *p != '\r')
         ++p;
     return p;
 }
-
-} // namespace
 
 PPDStream::PPDStream()
     : begin(nullptr), end(nullptr), current(nullptr), status(kGood), endedOnCR(false) {}
@@ -108,10 +105,23 @@ bool PPDStream::GetLine(char* line) {
         status = kGood;
         line[stored] = '\0';
         endedOnCR = c == '\r' && current >= end;
-        if (c == 0xFF)
-            return false;
         if (c == '\r' && current < end && *current == '\n')
             ++current;
         return true;
     }
+}
+
+bool PPDStream::ReadLine(std::string_view& line) {
+    if (current >= end) {
+        status = kEndOfFile;
+        line = {};
+        return false;
+    }
+    char const* p = FindLineEnd(current, end);
+    line = std::string_view(current, static_cast<size_t>(p - current));
+    current = p;
+    if (p < end && *current++ == '\r' && current < end && *current == '\n')
+        ++current;
+    status = kGood;
+    return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 class PPDStream {
 public:
@@ -22,9 +23,15 @@ public:
 
     // Reads one line into line (kLineBufferSize bytes). True when the line
     // ended with a line break (LF, CR or CR LF, not stored). False at the end
-    // of the range, on a 0xFF byte, and when kMaxLineLength bytes were stored
-    // before a break (the rest comes with the next call).
+    // of the range and when kMaxLineLength bytes were stored before a break
+    // (the rest comes with the next call): a false result alone does not
+    // mean the end of the range, EndOfFile() does.
     virtual bool GetLine(char* line);
+
+    // The next physical line whole, whatever its length, without its line
+    // break; a last line without a break is a line too. False only when
+    // nothing is left. The view lasts until the next read from the stream.
+    virtual bool ReadLine(std::string_view& line);
 
     // Re-points the stream; a null buffer or a length below 1 sets status bad
     // and keeps the range.
@@ -61,6 +68,9 @@ public:
     char const* Current() const { return current; }
 
 protected:
+    // The first LF or CR in [p, limit), or limit.
+    static char const* FindLineEnd(char const* p, char const* limit);
+
     char const* begin;
     char const* end;
     char const* current;

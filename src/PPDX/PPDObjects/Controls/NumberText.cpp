@@ -96,4 +96,11 @@ double LeadingDouble(std::string_view text) {
     return negative ? -value : value;
 }
 
+float LeadingFloat(std::string_view text) {
+    double const value = LeadingDouble(text);
+    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+        return 0.0f;
+    return static_cast<float>(value);
+}
+
 } // namespace NumberText

@@ -21,5 +21,8 @@ int LeadingInt(std::string_view text);
 // sign, digits with an optional fraction and exponent); 0 when there is none
 // or it is not finite.
 double LeadingDouble(std::string_view text);
+// The same, as a 32-bit float: a number out of the float's range gives 0
+// like a non-finite one, never infinity.
+float LeadingFloat(std::string_view text);
 
 } // namespace NumberText

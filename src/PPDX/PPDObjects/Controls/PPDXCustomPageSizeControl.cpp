@@ -42,10 +42,10 @@ void PPDXCustomPageSizeControl::SetCurrentControlWithCFString(cf::String const* 
     if (!value)
         return;
     std::string text = value->ToUTF8();
-    mWidth = static_cast<float>(NumberText::LeadingDouble(text));
+    mWidth = NumberText::LeadingFloat(text);
     std::size_t space = text.find(' ');
     std::string_view height = text;
     if (space != std::string::npos)
         height.remove_prefix(space + 1);
-    mHeight = static_cast<float>(NumberText::LeadingDouble(height));
+    mHeight = NumberText::LeadingFloat(height);
 }

@@ -92,7 +92,7 @@ cf::String const* PPDXFloatRangeControl::CopyCurrentControlValueString() {
 }
 
 void PPDXFloatRangeControl::SetCurrentControlWithCFString(cf::String const* value) {
-    SetValue(static_cast<float>(value ? NumberText::LeadingDouble(value->ToUTF8()) : 0.0));
+    SetValue(value ? NumberText::LeadingFloat(value->ToUTF8()) : 0.0f);
 }
 
 std::int32_t PPDXFloatRangeControl::Save(Settings& settings, int const& id) {

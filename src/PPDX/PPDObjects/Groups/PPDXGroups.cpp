@@ -14,6 +14,8 @@ void PPDXGroups::Add(PPDXGroup* group) {
     if (!group)
         return;
     mElements.PushBack(group);
+    if (char const* keyword = group->Keyword())
+        mByKeyword.emplace(keyword, group);
     ++mAdded;
     if (group->IsOrphan())
         ++mOrphans;
@@ -46,6 +48,10 @@ PPDXGroup* PPDXGroups::SeekShown() {
 PPDXGroup* PPDXGroups::Find(char const* key, bool const& exact) const {
     if (!key)
         return nullptr;
+    if (exact) {
+        auto found = mByKeyword.find(key);
+        return found == mByKeyword.end() ? nullptr : found->second;
+    }
     for (ConstPointerListItr it = mElements.Begin(); it != mElements.End(); ++it) {
         PPDXGroup* group = static_cast<PPDXGroup*>(const_cast<void*>(*it));
         if (!group)

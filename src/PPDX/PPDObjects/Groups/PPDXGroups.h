@@ -6,6 +6,8 @@
 #include "KWOUtils/PointerList.h"
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 class PPDXGroup;
 
@@ -49,6 +51,8 @@ private:
 
     PointerList mElements;
     PointerListItr mCursor;
+    // The first group of each keyword, for exact finds.
+    std::unordered_map<std::string_view, PPDXGroup*> mByKeyword;
     uint64_t mAdded = 0;
     uint64_t mOrphans = 0;
     uint64_t mHidden = 0;
