@@ -11,7 +11,7 @@ namespace {
 template <size_t N> bool CopyField(char (&field)[N], std::string_view text) {
     if (text.size() >= N)
         return false;
-    std::memcpy(field, text.data(), text.size());
+    text.copy(field, text.size());
     field[text.size()] = '\0';
     return true;
 }

@@ -38,7 +38,8 @@ const cf::String* PDEBundle::CopyLocalizedCFString(std::string_view key, const B
     return CopyLocalizedCFStringFromFile(key, {}, bundle);
 }
 
-const cf::String* PDEBundle::CopyLocalizedCFStringFromFile(std::string_view key, std::string_view table,
+const cf::String* PDEBundle::CopyLocalizedCFStringFromFile(std::string_view key,
+                                                           std::string_view table,
                                                            const Bundle* bundle) {
     bundle = Choose(bundle);
     if (!bundle)
@@ -96,7 +97,8 @@ const platform::pde::PluginBundle* MyGetBundleLocal() {
     const std::string identifier(kVextaBundleIdentifier);
     if (sInitBundle && sInitBundle->Identifier() == identifier) {
         sBundleLocal = sInitBundle;
-    } else if (const auto* loaded = platform::pde::PluginLoader::LoadedBundleWithIdentifier(identifier)) {
+    } else if (const auto* loaded =
+                   platform::pde::PluginLoader::LoadedBundleWithIdentifier(identifier)) {
         sBundleLocal = loaded;
     } else {
         sBundleLocalOwner = platform::pde::PluginLoader::FindBundle(

@@ -22,9 +22,11 @@ public:
 
     // The text of `key` in the bundle's default table, or null when no table
     // has it. The caller releases the result.
-    static const cf::String* CopyLocalizedCFString(std::string_view key, const Bundle* bundle = nullptr);
+    static const cf::String* CopyLocalizedCFString(std::string_view key,
+                                                   const Bundle* bundle = nullptr);
     // The same from the string table `table` ("BidiStrings", ...).
-    static const cf::String* CopyLocalizedCFStringFromFile(std::string_view key, std::string_view table,
+    static const cf::String* CopyLocalizedCFStringFromFile(std::string_view key,
+                                                           std::string_view table,
                                                            const Bundle* bundle = nullptr);
     // The text of `key` (default table) in the application's text encoding,
     // cut to fit `size` bytes with its terminating NUL; the length written, 0

@@ -11,7 +11,8 @@ class PDEBundleStrings : public BundleStringSource {
 public:
     // Reads `bundle`; without one, the bundle set by PDEBundle::InitBundle at
     // the time of each call (every key then gets its default when none is set).
-    explicit PDEBundleStrings(const platform::pde::PluginBundle* bundle = nullptr) : mBundle(bundle) {}
+    explicit PDEBundleStrings(const platform::pde::PluginBundle* bundle = nullptr)
+        : mBundle(bundle) {}
 
     std::string LocalizedString(std::string_view key, std::string_view table,
                                 std::string_view defaultValue) override;

@@ -12,7 +12,9 @@ namespace bundletest {
 inline std::string InfoPlist(const std::string& identifier, const std::string& extraEntries = "") {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<plist version=\"1.0\"><dict>\n"
-           "<key>CFBundleIdentifier</key><string>" + identifier + "</string>\n"
+           "<key>CFBundleIdentifier</key><string>" +
+           identifier +
+           "</string>\n"
            "<key>CFBundleVersion</key><string>2.5.1</string>\n"
            "<key>VextaPlugInLibrary</key><string>MacOS/libstub.so</string>\n" +
            extraEntries + "</dict></plist>\n";
@@ -20,9 +22,9 @@ inline std::string InfoPlist(const std::string& identifier, const std::string& e
 
 // Makes <folder>/<name>.plugin with the Info.plist text and the given files
 // (relative to Resources/); returns the bundle's path.
-inline std::string MakeBundle(const testsupport::TempFolder& folder, const std::string& name,
-                              const std::string& info,
-                              const std::vector<std::pair<std::string, std::string>>& resources = {}) {
+inline std::string
+MakeBundle(const testsupport::TempFolder& folder, const std::string& name, const std::string& info,
+           const std::vector<std::pair<std::string, std::string>>& resources = {}) {
     std::string root = name + ".plugin/Contents/";
     if (!info.empty())
         folder.Write(root + "Info.plist", info);

@@ -33,20 +33,37 @@ TEST(IconLookup, ParsesLinesByTheFieldRules) {
     };
     const std::string longField(64, 'k');
     const Case cases[] = {
-        {"value and path", "x,KWDuplex,True,icons/duplex_on.png\n", {{"KWDuplex", "True", "icons/duplex_on.png"}}},
-        {"keyword icon without value", "x,KWDuplex,icons/duplex.png\n", {{"KWDuplex", "", "icons/duplex.png"}}},
-        {"last line without line end keeps its path", "x,KWDuplex,icons/duplex.png", {{"KWDuplex", "", "icons/duplex.png"}}},
-        {"CRLF line end", "x,KWStaple,Corner,icons/s.png\r\n", {{"KWStaple", "Corner", "icons/s.png"}}},
-        {"leading asterisk of the keyword", "x,*KWFold,Half,icons/f.png\n", {{"KWFold", "Half", "icons/f.png"}}},
-        {"only png paths", "x,KWA,icons/a.gif\nx,KWB,On,pics/b.PNG\nx,KWC,On,pics/c.png\n", {{"KWC", "On", "pics/c.png"}}},
-        {"value field naming icons is a path", "x,KWD,icons_big/d.png\n", {{"KWD", "", "icons_big/d.png"}}},
+        {"value and path",
+         "x,KWDuplex,True,icons/duplex_on.png\n",
+         {{"KWDuplex", "True", "icons/duplex_on.png"}}},
+        {"keyword icon without value",
+         "x,KWDuplex,icons/duplex.png\n",
+         {{"KWDuplex", "", "icons/duplex.png"}}},
+        {"last line without line end keeps its path",
+         "x,KWDuplex,icons/duplex.png",
+         {{"KWDuplex", "", "icons/duplex.png"}}},
+        {"CRLF line end",
+         "x,KWStaple,Corner,icons/s.png\r\n",
+         {{"KWStaple", "Corner", "icons/s.png"}}},
+        {"leading asterisk of the keyword",
+         "x,*KWFold,Half,icons/f.png\n",
+         {{"KWFold", "Half", "icons/f.png"}}},
+        {"only png paths",
+         "x,KWA,icons/a.gif\nx,KWB,On,pics/b.PNG\nx,KWC,On,pics/c.png\n",
+         {{"KWC", "On", "pics/c.png"}}},
+        {"value field naming icons is a path",
+         "x,KWD,icons_big/d.png\n",
+         {{"KWD", "", "icons_big/d.png"}}},
         {"too few fields", "x,KWA\nx,KWB,On\nx\n\n", {}},
         {"empty keyword", "x,,On,icons/a.png\n", {}},
-        {"field too long for its slot", "x," + longField + ",On,icons/a.png\nx,KWOk,On,icons/ok.png\n",
+        {"field too long for its slot",
+         "x," + longField + ",On,icons/a.png\nx,KWOk,On,icons/ok.png\n",
          {{"KWOk", "On", "icons/ok.png"}}},
         {"file order kept, duplicates too",
          "x,KWA,1,icons/one.png\nx,KWA,1,icons/other.png\nx,KWB,icons/b.png\n",
-         {{"KWA", "1", "icons/one.png"}, {"KWA", "1", "icons/other.png"}, {"KWB", "", "icons/b.png"}}},
+         {{"KWA", "1", "icons/one.png"},
+          {"KWA", "1", "icons/other.png"},
+          {"KWB", "", "icons/b.png"}}},
     };
     for (Case const& c : cases) {
         IconLookup lookup;
@@ -78,7 +95,8 @@ TEST(IconLookup, TableStopsAt999EntriesAndSkipsOverlongLines) {
     EXPECT_EQ(lookup.GetIconPath("KW999", "On"), "");
 
     platform::LogCapture log;
-    lookup.ParseLookupText("x,KWA,On,icons/a.png," + std::string(1100, 'z') + "\nx,KWB,On,icons/b.png\n");
+    lookup.ParseLookupText("x,KWA,On,icons/a.png," + std::string(1100, 'z') +
+                           "\nx,KWB,On,icons/b.png\n");
     EXPECT_EQ(Rows(lookup), (std::vector<Row>{{"KWB", "On", "icons/b.png"}}));
     EXPECT_TRUE(log.Contains("line 1 is too long"));
 }

@@ -17,11 +17,13 @@ namespace {
 class PDEBundleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mPath = MakeBundle(mFolder, "T", InfoPlist("com.example.t"), {
-            {"en.lproj/Localizable.strings",
-             "\"Title\" = \"Préférences\"; \"Kana\" = \"カナ\"; \"Long\" = \"0123456789\";"},
-            {"en.lproj/BidiStrings.strings", "\"CANCEL\" = \"Cancel\";"},
-        });
+        mPath = MakeBundle(
+            mFolder, "T", InfoPlist("com.example.t"),
+            {
+                {"en.lproj/Localizable.strings",
+                 "\"Title\" = \"Préférences\"; \"Kana\" = \"カナ\"; \"Long\" = \"0123456789\";"},
+                {"en.lproj/BidiStrings.strings", "\"CANCEL\" = \"Cancel\";"},
+            });
         mBundle = PluginBundle::Open(mPath);
         ASSERT_TRUE(mBundle);
         mBundle->SetPreferredLanguages({"en"});
@@ -45,17 +47,20 @@ TEST_F(PDEBundleTest, CopiesLocalizedStringsFromTheGivenOrInitialBundle) {
     cf::Ref<const cf::String> title(PDEBundle::CopyLocalizedCFString("Title"));
     ASSERT_TRUE(title);
     EXPECT_EQ(title->ToUTF8(), "Préférences");
-    cf::Ref<const cf::String> cancel(PDEBundle::CopyLocalizedCFStringFromFile("CANCEL", "BidiStrings"));
+    cf::Ref<const cf::String> cancel(
+        PDEBundle::CopyLocalizedCFStringFromFile("CANCEL", "BidiStrings"));
     ASSERT_TRUE(cancel);
     EXPECT_EQ(cancel->ToUTF8(), "Cancel");
     EXPECT_FALSE(cf::Ref<const cf::String>(PDEBundle::CopyLocalizedCFString("CANCEL")));
     EXPECT_FALSE(cf::Ref<const cf::String>(PDEBundle::CopyLocalizedCFString("Missing")));
 
     testsupport::TempFolder other;
-    auto second = PluginBundle::Open(MakeBundle(other, "O", InfoPlist("com.example.o"), {
-        {"en.lproj/Localizable.strings", "\"Title\" = \"Other\";"}}));
+    auto second = PluginBundle::Open(
+        MakeBundle(other, "O", InfoPlist("com.example.o"),
+                   {{"en.lproj/Localizable.strings", "\"Title\" = \"Other\";"}}));
     second->SetPreferredLanguages({"en"});
-    EXPECT_EQ(cf::Ref<const cf::String>(PDEBundle::CopyLocalizedCFString("Title", second.get()))->ToUTF8(),
+    EXPECT_EQ(cf::Ref<const cf::String>(PDEBundle::CopyLocalizedCFString("Title", second.get()))
+                  ->ToUTF8(),
               "Other");
 
     PDEBundle::InitBundle(nullptr);
@@ -70,9 +75,12 @@ TEST_F(PDEBundleTest, GetLocalizedStringConvertsAndCutsWithinTheBuffer) {
         std::string expected;
     };
     const Case cases[] = {
-        {"Title", platform::kTextEncodingMacRoman, 64, "Pr\x8E" "f\x8E" "rences"},
+        {"Title", platform::kTextEncodingMacRoman, 64,
+         "Pr\x8E"
+         "f\x8E"
+         "rences"},
         {"Title", platform::kTextEncodingMacRoman, 4, "Pr\x8E"},
-        {"Title", platform::kTextEncodingUTF8, 4, "Pr"},       // never half of "é"
+        {"Title", platform::kTextEncodingUTF8, 4, "Pr"}, // never half of "é"
         {"Title", platform::kTextEncodingUTF8, 5, "Pr\xC3\xA9"},
         {"Kana", platform::kTextEncodingMacRoman, 64, "??"},
         {"Kana", platform::kTextEncodingShiftJIS, 3, "\x83J"}, // one two-byte character fits
@@ -96,8 +104,9 @@ TEST_F(PDEBundleTest, GetLocalizedStringConvertsAndCutsWithinTheBuffer) {
 TEST_F(PDEBundleTest, BundleStringsForTheLaunchFallBackToDefaults) {
     PDEBundleStrings strings;
     EXPECT_EQ(strings.LocalizedString("CANCEL", "BidiStrings", "d"), "Cancel");
-    EXPECT_EQ(strings.LocalizedString("Printing Preferences", "BidiStrings", "Printing Preferences"),
-              "Printing Preferences");
+    EXPECT_EQ(
+        strings.LocalizedString("Printing Preferences", "BidiStrings", "Printing Preferences"),
+        "Printing Preferences");
     PDEBundle::InitBundle(nullptr);
     EXPECT_EQ(strings.LocalizedString("CANCEL", "BidiStrings", "d"), "d");
     PDEBundleStrings fixed(mBundle.get());
@@ -107,8 +116,9 @@ TEST_F(PDEBundleTest, BundleStringsForTheLaunchFallBackToDefaults) {
 TEST_F(PDEBundleTest, FindsThePlugInBundleByItsIdentifier) {
     // Not the initial bundle (another identifier): the one in the plug-in folders.
     testsupport::TempFolder plugins;
-    std::string path = MakeBundle(plugins, "VextaFeaturesPDE", InfoPlist("com.vexta.print.VextaFeaturesPDE"), {
-        {"Localizable.strings", "\"Title\" = \"Vexta\"; \"Long\" = \"0123456789\";"}});
+    std::string path =
+        MakeBundle(plugins, "VextaFeaturesPDE", InfoPlist("com.vexta.print.VextaFeaturesPDE"),
+                   {{"Localizable.strings", "\"Title\" = \"Vexta\"; \"Long\" = \"0123456789\";"}});
     testsupport::ScopedEnv env(platform::pde::PluginLoader::kPathVariable, plugins.Path());
     const PluginBundle* found = MyGetBundleLocal();
     ASSERT_TRUE(found);
@@ -135,7 +145,8 @@ TEST_F(PDEBundleTest, FindsThePlugInBundleByItsIdentifier) {
 
 TEST_F(PDEBundleTest, InitialBundleWithThePlugInsIdentifierIsTheOneFound) {
     testsupport::TempFolder own;
-    auto bundle = PluginBundle::Open(MakeBundle(own, "Own", InfoPlist("com.vexta.print.VextaFeaturesPDE")));
+    auto bundle =
+        PluginBundle::Open(MakeBundle(own, "Own", InfoPlist("com.vexta.print.VextaFeaturesPDE")));
     ASSERT_TRUE(bundle);
     PDEBundle::InitBundle(bundle.get());
     testsupport::ScopedEnv env(platform::pde::PluginLoader::kPathVariable, "/nonexistent");

@@ -11,9 +11,12 @@ using namespace bundletest;
 
 TEST(PluginBundle, ReadsInfoPlist) {
     testsupport::TempFolder folder;
-    std::string path = MakeBundle(folder, "A", InfoPlist("com.example.a",
-        "<key>PMPPDKeysSupported</key><array><string>KWDuplex</string><integer>3</integer>"
-        "<string>KWStaple</string></array>\n"));
+    std::string path = MakeBundle(
+        folder, "A",
+        InfoPlist(
+            "com.example.a",
+            "<key>PMPPDKeysSupported</key><array><string>KWDuplex</string><integer>3</integer>"
+            "<string>KWStaple</string></array>\n"));
     std::string error;
     auto bundle = PluginBundle::Open(path + "/", &error);
     ASSERT_TRUE(bundle) << error;
@@ -104,16 +107,19 @@ TEST(PluginBundle, ChoosesTheLocalization) {
 
 TEST(PluginBundle, LooksUpStringsInLanguageThenDevelopmentRegionThenResources) {
     testsupport::TempFolder folder;
-    std::string path = MakeBundle(folder, "S", InfoPlist("com.example.s"), {
-        {"en.lproj/Localizable.strings", "\"Title\" = \"Features\"; \"OnlyEnglish\" = \"english\";"},
-        {"de.lproj/Localizable.strings", "\"Title\" = \"Funktionen\";"},
-        {"de.lproj/BidiStrings.strings", "\"CANCEL\" = \"Abbrechen\";"},
-        {"fr.lproj/Localizable.strings", "\"Title\" = \"Fonctions\";\n\"Broken\" = \"x\""},
-        {"Localizable.strings", "\"Shared\" = \"everywhere\";"},
-        {"de.lproj/help.txt", "Hilfe"},
-        {"en.lproj/help.txt", "help"},
-        {"icons/a.png", "png"},
-    });
+    std::string path = MakeBundle(
+        folder, "S", InfoPlist("com.example.s"),
+        {
+            {"en.lproj/Localizable.strings",
+             "\"Title\" = \"Features\"; \"OnlyEnglish\" = \"english\";"},
+            {"de.lproj/Localizable.strings", "\"Title\" = \"Funktionen\";"},
+            {"de.lproj/BidiStrings.strings", "\"CANCEL\" = \"Abbrechen\";"},
+            {"fr.lproj/Localizable.strings", "\"Title\" = \"Fonctions\";\n\"Broken\" = \"x\""},
+            {"Localizable.strings", "\"Shared\" = \"everywhere\";"},
+            {"de.lproj/help.txt", "Hilfe"},
+            {"en.lproj/help.txt", "help"},
+            {"icons/a.png", "png"},
+        });
     auto bundle = PluginBundle::Open(path);
     ASSERT_TRUE(bundle);
     EXPECT_EQ(bundle->Localizations(), (std::vector<std::string>{"de", "en", "fr"}));
@@ -146,10 +152,11 @@ TEST(PluginBundle, LooksUpStringsInLanguageThenDevelopmentRegionThenResources) {
 
 TEST(PluginBundle, UsesTheUsersLanguagesUntilToldOtherwise) {
     testsupport::TempFolder folder;
-    std::string path = MakeBundle(folder, "U", InfoPlist("com.example.u"), {
-        {"en.lproj/Localizable.strings", "\"Title\" = \"Features\";"},
-        {"ja.lproj/Localizable.strings", "\"Title\" = \"機能\";"},
-    });
+    std::string path = MakeBundle(folder, "U", InfoPlist("com.example.u"),
+                                  {
+                                      {"en.lproj/Localizable.strings", "\"Title\" = \"Features\";"},
+                                      {"ja.lproj/Localizable.strings", "\"Title\" = \"機能\";"},
+                                  });
     testsupport::ScopedEnv language("LANGUAGE", "ja_JP.UTF-8:en");
     testsupport::ScopedEnv all("LC_ALL", std::nullopt);
     auto bundle = PluginBundle::Open(path);
@@ -168,17 +175,20 @@ TEST(PluginBundle, ShippedBundleHasEveryTextInEveryLanguage) {
               (std::set<std::string>{"de", "en", "fr", "ja"}));
 
     const std::vector<std::pair<std::string, std::vector<std::string>>> keys = {
-        {"Localizable", {"PDE Panel Title", "DocumentSizeCustom", "Watermark0", "Watermark1",
-                         "Watermark2", "Watermark3", "Watermark4"}},
-        {"BidiStrings", {"BIDI_SPOOLER_DELAY_S", "BIDI_SPOOLER_DELAY_L", "CONTINUE", "CANCEL",
-                         "INVALID_IP_ADDRESS", "IP_NOT_CONFIG", "PRESS_OKAY", "Printing Preferences"}},
+        {"Localizable",
+         {"PDE Panel Title", "DocumentSizeCustom", "Watermark0", "Watermark1", "Watermark2",
+          "Watermark3", "Watermark4"}},
+        {"BidiStrings",
+         {"BIDI_SPOOLER_DELAY_S", "BIDI_SPOOLER_DELAY_L", "CONTINUE", "CANCEL",
+          "INVALID_IP_ADDRESS", "IP_NOT_CONFIG", "PRESS_OKAY", "Printing Preferences"}},
     };
     for (std::string language : {"en", "de", "fr", "ja"}) {
         bundle->SetPreferredLanguages({language});
         ASSERT_EQ(bundle->Localization(), language);
         for (auto const& [table, names] : keys) {
             platform::pde::StringsTable own;
-            std::string file = bundle->ResourcesPath() + "/" + language + ".lproj/" + table + ".strings";
+            std::string file =
+                bundle->ResourcesPath() + "/" + language + ".lproj/" + table + ".strings";
             ASSERT_TRUE(own.ReadFile(file)) << file;
             for (std::string const& key : names)
                 EXPECT_TRUE(own.Find(key)) << language << " " << table << " lacks " << key;
@@ -191,6 +201,7 @@ TEST(PluginBundle, ShippedBundleHasEveryTextInEveryLanguage) {
     EXPECT_EQ(bundle->LocalizedString("PRESS_OKAY", "BidiStrings", ""),
               "Press OK to enter a new IP Address or DNS Name.");
     bundle->SetPreferredLanguages({"de"});
-    EXPECT_EQ(bundle->LocalizedString("Printing Preferences", "BidiStrings", ""), "Druckeinstellungen");
+    EXPECT_EQ(bundle->LocalizedString("Printing Preferences", "BidiStrings", ""),
+              "Druckeinstellungen");
     EXPECT_FALSE(bundle->PathForResource("icons/lookup.csv").empty());
 }

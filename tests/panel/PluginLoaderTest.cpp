@@ -16,9 +16,11 @@ namespace {
 std::string MakePlugIn(const testsupport::TempFolder& folder, const std::string& name,
                        const std::string& identifier, const std::string& library,
                        const std::string& extraInfo = "") {
-    std::string path = MakeBundle(folder, name, InfoPlist(identifier, extraInfo), {
-        {"en.lproj/Localizable.strings", "\"PDE Panel Title\" = \"" + name + " panel\";"},
-    });
+    std::string path = MakeBundle(
+        folder, name, InfoPlist(identifier, extraInfo),
+        {
+            {"en.lproj/Localizable.strings", "\"PDE Panel Title\" = \"" + name + " panel\";"},
+        });
     if (!library.empty()) {
         std::filesystem::create_directories(path + "/Contents/MacOS");
         std::filesystem::copy_file(library, path + "/Contents/MacOS/libstub.so");
@@ -28,7 +30,9 @@ std::string MakePlugIn(const testsupport::TempFolder& folder, const std::string&
 
 class FakeHost : public PDEPluginCallback {
 public:
-    FakeHost() : mSystem(printing::CreateLocalPrintSystem("/nonexistent/printers.plist")), mSession(*mSystem) {
+    FakeHost()
+        : mSystem(printing::CreateLocalPrintSystem("/nonexistent/printers.plist")),
+          mSession(*mSystem) {
         printing::Printer printer;
         printer.queueName = "Vexta_Sample";
         mSession.SetCurrentPrinter(printer);
@@ -112,7 +116,8 @@ TEST(PluginLoader, SkipsBadBundlesWithALogLine) {
     for (auto const& [bundle, why] : expected) {
         bool found = false;
         for (std::string const& line : log.Lines())
-            found = found || (line.find(bundle) != std::string::npos && line.find(why) != std::string::npos);
+            found = found ||
+                    (line.find(bundle) != std::string::npos && line.find(why) != std::string::npos);
         EXPECT_TRUE(found) << bundle << " / " << why;
     }
     EXPECT_EQ(log.Lines().size(), std::size(expected));

@@ -35,10 +35,15 @@ TEST(StringsTable, ParsesEntriesEscapesAndComments) {
         std::map<std::string, std::string> expected;
     };
     const Case cases[] = {
-        {"plain", R"("PDE Panel Title" = "Vexta Features";)", {{"PDE Panel Title", "Vexta Features"}}},
+        {"plain",
+         R"("PDE Panel Title" = "Vexta Features";)",
+         {{"PDE Panel Title", "Vexta Features"}}},
         {"escapes", R"("k" = "a \"q\" b\\c\nd\te\r";)", {{"k", "a \"q\" b\\c\nd\te\r"}}},
         {"unicode escapes", R"("k" = "\U00e9\u20AC\UD83D\UDE00";)", {{"k", "é€😀"}}},
-        {"lone surrogate", R"("k" = "a\UD83Db";)", {{"k", "a\xEF\xBF\xBD" "b"}}},
+        {"lone surrogate",
+         R"("k" = "a\UD83Db";)",
+         {{"k", "a\xEF\xBF\xBD"
+                "b"}}},
         {"octal and unknown escape", R"("k" = "\101\q";)", {{"k", "Aq"}}},
         {"comments everywhere",
          "/* head */ \"a\" /* mid */ = // line\n \"1\" ; // tail\n/* \"b\" = \"2\"; */",
@@ -61,7 +66,8 @@ TEST(StringsTable, ParsesEntriesEscapesAndComments) {
 }
 
 TEST(StringsTable, ReadsUTF16WithByteOrderMarkInBothOrders) {
-    const std::u16string text = u"/* ja */\n\"CANCEL\" = \"キャンセル\";\n\"Printing Preferences\" = \"印刷設定\";\n";
+    const std::u16string text =
+        u"/* ja */\n\"CANCEL\" = \"キャンセル\";\n\"Printing Preferences\" = \"印刷設定\";\n";
     for (bool bigEndian : {false, true}) {
         StringsTable table;
         ASSERT_TRUE(table.Parse(UTF16(text, bigEndian))) << bigEndian;
@@ -87,7 +93,8 @@ TEST(StringsTable, DamagedTextIsRefusedWholeWithItsLine) {
         {"trailing backslash", "\"a\" = \"1\\", Status::UnterminatedString, 1},
         {"invalid UTF-8", "\"a\" = \"\xC3\x28\";", Status::BadEncoding, 0},
         {"odd UTF-16 length", std::string("\xFF\xFE\"\0a", 5), Status::BadEncoding, 0},
-        {"UTF-16 without its byte-order mark", std::string("\"\0a\0\"\0;\0", 8), Status::ExpectedSemicolon, 1},
+        {"UTF-16 without its byte-order mark", std::string("\"\0a\0\"\0;\0", 8),
+         Status::ExpectedSemicolon, 1},
     };
     for (Case const& c : cases) {
         StringsTable table;
@@ -108,5 +115,6 @@ TEST(StringsTable, ReadFileReportsAMissingFileAndForgetsTheOldTable) {
 
     EXPECT_EQ(table.ReadFile(folder / "none.strings").status, Status::FileUnreadable);
     EXPECT_EQ(table.Count(), 0u);
-    EXPECT_EQ(table.ReadFile(folder.Path()).status, Status::FileUnreadable) << "a folder is no table";
+    EXPECT_EQ(table.ReadFile(folder.Path()).status, Status::FileUnreadable)
+        << "a folder is no table";
 }

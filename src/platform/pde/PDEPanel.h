@@ -39,7 +39,8 @@ public:
     // True when the host should show its own help (the panel has none).
     virtual bool shouldShowHelp() { return true; }
     // A PPD option changed in another panel.
-    virtual void PPDOptionKeyValueDidChange(std::string_view /*key*/, std::string_view /*choice*/) {}
+    virtual void PPDOptionKeyValueDidChange(std::string_view /*key*/, std::string_view /*choice*/) {
+    }
 
     // The user pressed Print; false stops the printing.
     virtual bool shouldPrint() = 0;

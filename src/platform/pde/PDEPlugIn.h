@@ -22,7 +22,8 @@ class PluginBundle;
 inline constexpr int kPDEInterfaceVersion = 1;
 
 // Dialog types a host asks panels for.
-inline constexpr std::string_view kGeneralPrintDialogTypeID = "BDB091F4-E57F-11D3-B5CC-0050E4603277";
+inline constexpr std::string_view kGeneralPrintDialogTypeID =
+    "BDB091F4-E57F-11D3-B5CC-0050E4603277";
 inline constexpr std::string_view kGeneralPageSetupDialogTypeID =
     "6E6ED964-B738-11D3-952F-0050E4603277";
 
@@ -51,5 +52,6 @@ using PDEPlugInCreateFunction = PDEPlugIn* (*)(int hostInterfaceVersion);
 } // namespace platform::pde
 
 // The exported entry point's declaration, for plug-ins to define:
-//   VEXTA_PDE_EXPORT platform::pde::PDEPlugIn* VextaPDEPlugInCreate(int hostInterfaceVersion) { ... }
+//   VEXTA_PDE_EXPORT platform::pde::PDEPlugIn* VextaPDEPlugInCreate(int hostInterfaceVersion) { ...
+//   }
 #define VEXTA_PDE_EXPORT extern "C" __attribute__((visibility("default")))

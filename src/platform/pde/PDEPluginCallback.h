@@ -34,7 +34,8 @@ public:
 
     // A panel's choice of a PPD option, so the host can mark it in its own
     // view of the PPD. Hosts that keep no such view ignore it.
-    virtual void willChangePPDOptionKeyValue(std::string_view /*key*/, std::string_view /*choice*/) {}
+    virtual void willChangePPDOptionKeyValue(std::string_view /*key*/,
+                                             std::string_view /*choice*/) {}
 
     // Calls `handler` on the main thread whenever the dialog posts the
     // notification `name`. The token removes the observer; 0 means none was added.

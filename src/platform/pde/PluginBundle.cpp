@@ -171,8 +171,8 @@ std::string PluginBundle::ChooseLocalization(const std::vector<std::string>& ava
 
 std::string PluginBundle::Localization() const {
     if (!mChosen)
-        mChosen = ChooseLocalization(mLocalizations, mPreferred ? *mPreferred : PreferredLanguages(),
-                                     DevelopmentRegion());
+        mChosen = ChooseLocalization(
+            mLocalizations, mPreferred ? *mPreferred : PreferredLanguages(), DevelopmentRegion());
     return *mChosen;
 }
 

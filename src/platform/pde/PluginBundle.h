@@ -34,7 +34,8 @@ public:
     // Reads the bundle at `path` (the ".plugin" folder). Null with `error` set
     // when the folder or its Info.plist is missing or unreadable, or the Info
     // root is not a dictionary.
-    static std::unique_ptr<PluginBundle> Open(const std::string& path, std::string* error = nullptr);
+    static std::unique_ptr<PluginBundle> Open(const std::string& path,
+                                              std::string* error = nullptr);
 
     const std::string& Path() const { return mPath; }
     std::string ContentsPath() const { return mPath + "/Contents"; }

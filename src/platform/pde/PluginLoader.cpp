@@ -77,7 +77,8 @@ std::vector<std::string> PluginLoader::BundlesIn(const std::string& folder) {
     return bundles;
 }
 
-std::unique_ptr<LoadedPlugIn> PluginLoader::Load(const std::string& bundlePath, std::string* error) {
+std::unique_ptr<LoadedPlugIn> PluginLoader::Load(const std::string& bundlePath,
+                                                 std::string* error) {
     auto fail = [&](std::string message) -> std::unique_ptr<LoadedPlugIn> {
         if (error)
             *error = std::move(message);
@@ -101,7 +102,8 @@ std::unique_ptr<LoadedPlugIn> PluginLoader::Load(const std::string& bundlePath, 
     try {
         loaded->mPlugIn.reset(create(kPDEInterfaceVersion));
         if (!loaded->mPlugIn)
-            return fail(library + " refused interface version " + std::to_string(kPDEInterfaceVersion));
+            return fail(library + " refused interface version " +
+                        std::to_string(kPDEInterfaceVersion));
         if (!loaded->mPlugIn->initWithBundle(*loaded->mBundle))
             return fail(library + " refused to start");
     } catch (std::exception const& e) {
@@ -113,7 +115,8 @@ std::unique_ptr<LoadedPlugIn> PluginLoader::Load(const std::string& bundlePath, 
     return loaded;
 }
 
-std::vector<std::unique_ptr<LoadedPlugIn>> PluginLoader::LoadAll(const std::vector<std::string>& folders) {
+std::vector<std::unique_ptr<LoadedPlugIn>>
+PluginLoader::LoadAll(const std::vector<std::string>& folders) {
     std::vector<std::unique_ptr<LoadedPlugIn>> plugIns;
     std::set<std::string> identifiers;
     for (std::string const& folder : folders) {
@@ -148,7 +151,8 @@ std::unique_ptr<PluginBundle> PluginLoader::FindBundle(std::string_view identifi
                                                        const std::vector<std::string>& folders) {
     for (std::string const& folder : folders)
         for (std::string const& path : BundlesIn(folder))
-            if (auto bundle = PluginBundle::Open(path); bundle && bundle->Identifier() == identifier)
+            if (auto bundle = PluginBundle::Open(path);
+                bundle && bundle->Identifier() == identifier)
                 return bundle;
     return nullptr;
 }

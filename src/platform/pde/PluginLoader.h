@@ -55,7 +55,8 @@ public:
     static std::unique_ptr<LoadedPlugIn> Load(const std::string& bundlePath, std::string* error);
 
     // Loads every usable bundle of the folders (each folder's bundles in name order).
-    static std::vector<std::unique_ptr<LoadedPlugIn>> LoadAll(const std::vector<std::string>& folders);
+    static std::vector<std::unique_ptr<LoadedPlugIn>>
+    LoadAll(const std::vector<std::string>& folders);
     static std::vector<std::unique_ptr<LoadedPlugIn>> LoadAll() { return LoadAll(SearchFolders()); }
 
     // The bundle of a plug-in loaded in this process with that identifier, or null.

@@ -31,8 +31,8 @@ void AppendUTF8(std::string& out, char32_t c) {
 
 bool IsUnquotedCharacter(char c) {
     unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-           c == '_' || c == '$' || c == '+' || c == '/' || c == ':' || c == '.' || c == '-';
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '_' ||
+           c == '$' || c == '+' || c == '/' || c == ':' || c == '.' || c == '-';
 }
 
 int HexValue(char c) {
@@ -87,7 +87,8 @@ public:
                 continue;
             }
             if (Peek() != '=')
-                return Fail(StringsTable::Status::ExpectedSemicolon, "\"=\" or \";\" expected after the key");
+                return Fail(StringsTable::Status::ExpectedSemicolon,
+                            "\"=\" or \";\" expected after the key");
             ++mPos;
             if (!SkipBlanks())
                 return mResult;
@@ -97,7 +98,8 @@ public:
             if (!SkipBlanks())
                 return mResult;
             if (Peek() != ';')
-                return Fail(StringsTable::Status::ExpectedSemicolon, "\";\" expected after the value");
+                return Fail(StringsTable::Status::ExpectedSemicolon,
+                            "\";\" expected after the value");
             ++mPos;
             entries[std::move(key)] = std::move(value);
         }
@@ -179,7 +181,8 @@ private:
             out += 'U';
             return;
         }
-        if (unit >= 0xD800 && unit <= 0xDBFF && Peek() == '\\' && (Peek(1) == 'U' || Peek(1) == 'u')) {
+        if (unit >= 0xD800 && unit <= 0xDBFF && Peek() == '\\' &&
+            (Peek(1) == 'U' || Peek(1) == 'u')) {
             size_t save = mPos;
             mPos += 2;
             char16_t low;
@@ -210,15 +213,31 @@ private:
                 break;
             char e = Take();
             switch (e) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'a': out += '\a'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'v': out += '\v'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'a':
+                out += '\a';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'v':
+                out += '\v';
+                break;
             case 'U':
-            case 'u': ReadUnicodeEscape(out); break;
+            case 'u':
+                ReadUnicodeEscape(out);
+                break;
             default:
                 if (e >= '0' && e <= '7') {
                     unsigned value = static_cast<unsigned>(e - '0');
@@ -286,14 +305,22 @@ std::optional<std::string> StringsTable::Find(std::string_view key) const {
 
 const char* StringsTable::StatusName(Status status) {
     switch (status) {
-    case Status::Ok: return "ok";
-    case Status::FileUnreadable: return "file unreadable";
-    case Status::BadEncoding: return "bad encoding";
-    case Status::UnterminatedString: return "unterminated string";
-    case Status::UnterminatedComment: return "unterminated comment";
-    case Status::ExpectedKey: return "key expected";
-    case Status::ExpectedValue: return "value expected";
-    case Status::ExpectedSemicolon: return "semicolon expected";
+    case Status::Ok:
+        return "ok";
+    case Status::FileUnreadable:
+        return "file unreadable";
+    case Status::BadEncoding:
+        return "bad encoding";
+    case Status::UnterminatedString:
+        return "unterminated string";
+    case Status::UnterminatedComment:
+        return "unterminated comment";
+    case Status::ExpectedKey:
+        return "key expected";
+    case Status::ExpectedValue:
+        return "value expected";
+    case Status::ExpectedSemicolon:
+        return "semicolon expected";
     }
     return "unknown";
 }

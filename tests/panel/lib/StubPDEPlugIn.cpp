@@ -17,7 +17,9 @@ public:
     StubPanel(const PluginBundle& bundle, PDEPluginCallback& callback)
         : mBundle(bundle), mCallback(callback) {}
 
-    std::string panelName() override { return mBundle.LocalizedString("PDE Panel Title", {}, "Stub"); }
+    std::string panelName() override {
+        return mBundle.LocalizedString("PDE Panel Title", {}, "Stub");
+    }
     std::string panelKind() override {
         std::string kind = mBundle.Identifier();
         if (auto* settings = mCallback.printSettings())
@@ -34,7 +36,9 @@ public:
         return true;
     }
     bool restoreValuesAndReturnError(std::string*) override { return true; }
-    std::vector<std::string> supportedPPDOptionKeys() override { return mBundle.SupportedPPDKeys(); }
+    std::vector<std::string> supportedPPDOptionKeys() override {
+        return mBundle.SupportedPPDKeys();
+    }
     bool shouldPrint() override { return true; }
     void printWindowWillClose(bool) override {}
 
@@ -46,12 +50,14 @@ private:
 class StubPlugIn : public PDEPlugIn {
 public:
     bool initWithBundle(const PluginBundle& bundle) override {
-        if (auto* refuse = cf::As<cf::Boolean>(bundle.GetInfoValue("StubRefusesToStart")); refuse && refuse->Value())
+        if (auto* refuse = cf::As<cf::Boolean>(bundle.GetInfoValue("StubRefusesToStart"));
+            refuse && refuse->Value())
             return false;
         mBundle = &bundle;
         return true;
     }
-    std::optional<PanelList> PDEPanelsForType(std::string_view type, PDEPluginCallback& hostInfo) override {
+    std::optional<PanelList> PDEPanelsForType(std::string_view type,
+                                              PDEPluginCallback& hostInfo) override {
         PanelList panels;
         if (type == kGeneralPrintDialogTypeID)
             panels.push_back(std::make_unique<StubPanel>(*mBundle, hostInfo));
