@@ -62,6 +62,8 @@ void IconLookup::ParseLookupText(std::string_view text) {
             platform::Log("Icon lookup line %zu is too long and is ignored", lineNumber);
             continue;
         }
+        if (line.find('\0') != std::string_view::npos)
+            continue; // the slots hold C texts: a NUL would cut a field short
         std::vector<std::string_view> fields = SplitFields(line);
         if (fields.size() < 3)
             continue;

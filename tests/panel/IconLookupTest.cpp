@@ -56,6 +56,7 @@ TEST(IconLookup, ParsesLinesByTheFieldRules) {
          {{"KWD", "", "icons_big/d.png"}}},
         {"too few fields", "x,KWA\nx,KWB,On\nx\n\n", {}},
         {"empty keyword", "x,,On,icons/a.png\n", {}},
+        {"NUL inside a field", std::string("x,KWA,On,ic\0ons/a.png\n", 22), {}},
         {"field too long for its slot",
          "x," + longField + ",On,icons/a.png\nx,KWOk,On,icons/ok.png\n",
          {{"KWOk", "On", "icons/ok.png"}}},
