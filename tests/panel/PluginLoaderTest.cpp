@@ -136,11 +136,11 @@ TEST(PluginLoader, SearchesThePathVariableFirst) {
     EXPECT_EQ(folders[1], second.Path());
     EXPECT_EQ(folders.size(), 2 + PluginLoader::DefaultFolders().size());
 
-    auto plugIns = PluginLoader::LoadAll(folders);
+    // Only the two folders of the variable: the tree's own plug-ins stay unloaded here.
+    auto plugIns = PluginLoader::LoadAll({folders[0], folders[1]});
     std::vector<std::string> loaded;
     for (auto const& plugIn : plugIns)
-        if (plugIn->Bundle().Identifier().starts_with("com.example."))
-            loaded.push_back(plugIn->Bundle().Path());
+        loaded.push_back(plugIn->Bundle().Path());
     EXPECT_EQ(loaded, (std::vector<std::string>{first / "P.plugin", second / "Q.plugin"}));
 
     auto found = PluginLoader::FindBundle("com.example.q", folders);
