@@ -1,0 +1,51 @@
+// One panel of a print-dialog extension, as the host dialog drives it. The
+// plug-in creates panels (PDEPlugIn::PDEPanelsForType); the host owns them and
+// deletes them before the plug-in's library is unloaded.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::pde {
+
+class PDEPanel {
+public:
+    virtual ~PDEPanel() = default;
+
+    // Title of the panel's tab, localized.
+    virtual std::string panelName() = 0;
+    // Kind of the panel: the plug-in's bundle identifier.
+    virtual std::string panelKind() = 0;
+    // The panel's top view as the host's toolkit widget (a QWidget* in the Qt
+    // host); null for a panel without a view (headless hosts).
+    virtual void* panelView() = 0;
+
+    // The panel is about to be shown (also on every paper change).
+    virtual void willShow() = 0;
+    // The panel is about to be hidden; false keeps it shown.
+    virtual bool shouldHide() = 0;
+    // Writes the panel's values into the print settings; false with `error`
+    // set when they could not be saved.
+    virtual bool saveValuesAndReturnError(std::string* error) = 0;
+    // Reads the panel's values back from the print settings.
+    virtual bool restoreValuesAndReturnError(std::string* error) = 0;
+    // The host's settings changed behind the panel's back: redraw from them.
+    virtual void updateUI() {}
+
+    // The PPD option keywords the panel shows, so the host leaves them out of
+    // its own option panes.
+    virtual std::vector<std::string> supportedPPDOptionKeys() = 0;
+    // True when the host should show its own help (the panel has none).
+    virtual bool shouldShowHelp() { return true; }
+    // A PPD option changed in another panel.
+    virtual void PPDOptionKeyValueDidChange(std::string_view /*key*/, std::string_view /*choice*/) {
+    }
+
+    // The user pressed Print; false stops the printing.
+    virtual bool shouldPrint() = 0;
+    // The dialog closes, after shouldPrint when the user printed.
+    virtual void printWindowWillClose(bool userCanceled) = 0;
+};
+
+} // namespace platform::pde
