@@ -119,6 +119,21 @@ TEST_F(JobDataTest, SampleQueueDefaultAndLandscapeWatermark) {
               text);
 }
 
+TEST_F(JobDataTest, RecordValuesReachTheJobData) {
+    Document document(new KWOPPD(FileRef(kSample), kParseOrphans | kParseHidden));
+    PDEData data(document.get(), "Vexta_Sample", nullptr);
+    data.SetPrintSettings(&settings);
+    ASSERT_TRUE(data.AddSavedPair(L"*RangeProp1", L"1-3"));
+    data.SetSpecialPairValue(0, L"17"); // two-way off: not in the job
+    data.AddWatermark(new KWOWatermark(std::string_view("0,0,0,0,0,0,0,0,0,0,0,72,Times,X")));
+    data.Watermarks().selected = 5; // past the table: no watermark
+    std::string text = Output(data);
+    EXPECT_NE(text.find("81\t%%BeginFeature: *RangeProp1 1-3\\n%%EndFeature\\n\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("*KWPCMID"), std::string::npos);
+    EXPECT_EQ(text.find("Watermark resource"), std::string::npos);
+}
+
 TEST_F(JobDataTest, SampleQueueProtectedNotesWithEachCipher) {
     std::string table;
     for (int i = 0; i < 176; ++i) {
