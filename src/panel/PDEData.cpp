@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
-#include <optional>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "PPDX/PPDObjects/Controls/PPDXControl.h"
@@ -35,24 +35,46 @@ namespace {
 constexpr const char* kSpecialPairKeys[PDEData::kSpecialPairCount] = {
     "*KWPCMID", "*KWPCName", "*KWCoverSizePCMID", "*KWCoverSizePCName"};
 
-constexpr std::array<std::string_view, 35> kNotOnBasicPanel = {
-    "*KWMMInUse",           "*KWMMInsType",          "*KWMMCover",
-    "*KWImageUnit",         "*KWImageFlag",          "*KWImageAlign",
-    "*KWRIPBooklet",        "*KWBookCoverEnabled",   "*KWBookCoverTray",
-    "*KWBookFrCover",       "*KWBookBkCover",        "*KWBookCoverInType",
-    "*KWBookletCreep",      "*KWBookletReduce",      "*KWBookAutoSpine",
-    "*KWBookNumSheetPerSubset", "*KWBookCentering",  "*KWNUpOption",
-    "*KWIPrintTime",        "*KWEmbeddedRGB",        "*KWNUpBoundingBox",
-    "*KWClearCoat",         "*KWTextClearCoat",      "*KWGraphicClearCoat",
-    "*KWImageClearCoat",    "*KWSpotColorClearCoat", "*KWPictoraneRange",
-    "*KWPictorane_RangeType", "*KWPictorane_RangeValue", "*KWEmbeddedCMYK",
-    "*KWSubsetFinishingInUse", "*KWEnhancedFF",      "*KWClearDryInk_RangeType",
-    "*KWClearDryInk_RangeValue", "*KWMMTabShift"};
+constexpr std::array<std::string_view, 35> kNotOnBasicPanel = {"*KWMMInUse",
+                                                               "*KWMMInsType",
+                                                               "*KWMMCover",
+                                                               "*KWImageUnit",
+                                                               "*KWImageFlag",
+                                                               "*KWImageAlign",
+                                                               "*KWRIPBooklet",
+                                                               "*KWBookCoverEnabled",
+                                                               "*KWBookCoverTray",
+                                                               "*KWBookFrCover",
+                                                               "*KWBookBkCover",
+                                                               "*KWBookCoverInType",
+                                                               "*KWBookletCreep",
+                                                               "*KWBookletReduce",
+                                                               "*KWBookAutoSpine",
+                                                               "*KWBookNumSheetPerSubset",
+                                                               "*KWBookCentering",
+                                                               "*KWNUpOption",
+                                                               "*KWIPrintTime",
+                                                               "*KWEmbeddedRGB",
+                                                               "*KWNUpBoundingBox",
+                                                               "*KWClearCoat",
+                                                               "*KWTextClearCoat",
+                                                               "*KWGraphicClearCoat",
+                                                               "*KWImageClearCoat",
+                                                               "*KWSpotColorClearCoat",
+                                                               "*KWPictoraneRange",
+                                                               "*KWPictorane_RangeType",
+                                                               "*KWPictorane_RangeValue",
+                                                               "*KWEmbeddedCMYK",
+                                                               "*KWSubsetFinishingInUse",
+                                                               "*KWEnhancedFF",
+                                                               "*KWClearDryInk_RangeType",
+                                                               "*KWClearDryInk_RangeValue",
+                                                               "*KWMMTabShift"};
 
 constexpr std::array<std::string_view, 12> kExpertTintguard = {
-    "*KWRGBOverride", "*KWColorRendDict", "*KWRGBSep",        "*KWSimulation",
-    "*KWSimSpeed",    "*KWOutProfile",    "*KWSpotColors",    "*KWPureBlack",
-    "*KWBlkOvpCtrl",  "*KWKOnlyGrayCMYK", "*KWKOnlyGrayRGB",  "*KWPaperSim"};
+    "*KWRGBOverride", "*KWColorRendDict", "*KWRGBSep",       "*KWSimulation",
+    "*KWSimSpeed",    "*KWOutProfile",    "*KWSpotColors",   "*KWPureBlack",
+    "*KWBlkOvpCtrl",  "*KWKOnlyGrayCMYK", "*KWKOnlyGrayRGB", "*KWPaperSim"};
 
 // Copies UTF-8 text into a terminated buffer, cut before a character that
 // would not fit.
@@ -152,7 +174,8 @@ PDEData::PDEData(KWOPPD* document, std::string_view printerName,
 
     mCustomPaper = false;
     for (int i = 0; i < kSpecialPairCount; ++i) {
-        std::wstring key(kSpecialPairKeys[i], kSpecialPairKeys[i] + std::strlen(kSpecialPairKeys[i]));
+        std::wstring key(kSpecialPairKeys[i],
+                         kSpecialPairKeys[i] + std::strlen(kSpecialPairKeys[i]));
         CopyWide(key, mSpecialPairs[i].szKey);
         CopyWide(L"-1", mSpecialPairs[i].szValue);
     }

@@ -144,7 +144,9 @@ public:
     KWOWatermark* SelectedWatermark() const;
 
     platform::printing::PrintSettings* PrintSettings() const { return mPrintSettings; }
-    void SetPrintSettings(platform::printing::PrintSettings* settings) { mPrintSettings = settings; }
+    void SetPrintSettings(platform::printing::PrintSettings* settings) {
+        mPrintSettings = settings;
+    }
     platform::printing::PrintSession* PrintSession() const { return mPrintSession; }
     void SetPrintSession(platform::printing::PrintSession* session) { mPrintSession = session; }
     platform::printing::PageFormat* PageFormat() const { return mPageFormat; }

@@ -67,7 +67,8 @@ void PDEData::UploadRuncastXMLFiles(int mode) {
     auto create = library.Get<CreateNewJob>("RCCreateNewJobEx");
     auto close = library.Get<CloseSession>("RCCloseSession");
     if (!open || !create || !close) {
-        platform::Log("The workflow client library lacks its calls; the workflow job is not uploaded");
+        platform::Log(
+            "The workflow client library lacks its calls; the workflow job is not uploaded");
         return;
     }
     if (!PostScriptJobData::FindAnyControl(mPPD, "*KWUserName"))

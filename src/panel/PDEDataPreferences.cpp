@@ -89,8 +89,8 @@ std::int32_t PDEData::RestoreNonPSSettings() {
     // Only a watermark the printer still has can be selected.
     mWatermarks->selected = -1;
     if (auto index = mPrintSettings->GetNumber(kSelectedWatermarkKey)) {
-        auto stored = static_cast<double>(BlobTexts(mPrinterList.get(), mPrinterName,
-                                                     kWatermarkBlob).size());
+        auto stored =
+            static_cast<double>(BlobTexts(mPrinterList.get(), mPrinterName, kWatermarkBlob).size());
         if (*index >= 0 && *index < stored)
             mWatermarks->selected = static_cast<std::int32_t>(*index);
     }
@@ -108,7 +108,8 @@ std::int32_t PDEData::RestoreNonPSSettings() {
 
     FreeSavedPairs();
     auto count = mPrintSettings->GetNumber(kSavedPairCountKey);
-    int wanted = count && *count > 0 ? static_cast<int>(std::min<double>(*count, kMaxSavedPairs)) : 0;
+    int wanted =
+        count && *count > 0 ? static_cast<int>(std::min<double>(*count, kMaxSavedPairs)) : 0;
     for (int i = 0; i < wanted; ++i) {
         auto key = mPrintSettings->GetString(Numbered("MMKey", i));
         auto value = mPrintSettings->GetString(Numbered("MMValue", i));

@@ -81,8 +81,8 @@ protected:
     std::string Vexta(const std::string& args) {
         std::string out = root / "out.txt";
         std::string command = "KWO_KEY_FILE=" + (root / "keys.conf") + " " +
-                              std::string(VEXTA_BINARY_DIR) + "/apps/vexta/vexta job data " +
-                              args + " >" + out + " 2>" + (root / "err.txt");
+                              std::string(VEXTA_BINARY_DIR) + "/apps/vexta/vexta job data " + args +
+                              " >" + out + " 2>" + (root / "err.txt");
         EXPECT_EQ(std::system(command.c_str()), 0) << testsupport::ReadText(root / "err.txt");
         return testsupport::ReadText(out);
     }
@@ -106,8 +106,8 @@ TEST_F(JobDataTest, SampleQueueDefaultAndLandscapeWatermark) {
     ExpectGolden(Output(data), "sample-default.txt");
 
     format.SetOrientation(2);
-    data.AddWatermark(new KWOWatermark(
-        std::string_view("10,20,255,0,0,0,1,0,450,0,0,72,Helvetica,DRAFT")));
+    data.AddWatermark(
+        new KWOWatermark(std::string_view("10,20,255,0,0,0,1,0,450,0,0,72,Helvetica,DRAFT")));
     data.Watermarks().selected = 0;
     std::string text = Output(data);
     EXPECT_NE(text.find(" /XOffset -20 def \\n /YOffset 10 def "), std::string::npos);
@@ -151,16 +151,15 @@ TEST_F(JobDataTest, SampleQueueProtectedNotesWithEachCipher) {
         std::string text = Vexta(ppd + " --set '*DeptPassword=987654'");
         EXPECT_NE(text.find("30\t%%DeptPassword: "), std::string::npos) << text;
         EXPECT_EQ(text.find("987654"), std::string::npos);
-        ExpectGolden(text, std::string("sample-notes-") + (*algorithm == '2' ? "aes" : "des") +
-                               ".txt");
+        ExpectGolden(text,
+                     std::string("sample-notes-") + (*algorithm == '2' ? "aes" : "des") + ".txt");
     }
 }
 
 TEST_F(JobDataTest, SampleQueueTwoWayWithColourProfileNotes) {
-    std::string ppd = root.Write("Sample.ppd", testsupport::ReadText(kSample) +
-                                                   JobNote("*KWSimulation") +
-                                                   JobNote("*KWOutProfile") +
-                                                   JobNote("*KWRGBOverride"));
+    std::string ppd =
+        root.Write("Sample.ppd", testsupport::ReadText(kSample) + JobNote("*KWSimulation") +
+                                     JobNote("*KWOutProfile") + JobNote("*KWRGBOverride"));
     Document document(new KWOPPD(FileRef(ppd), kParseOrphans | kParseHidden));
     PDEData data(document.get(), "Vexta_Sample", nullptr);
     data.SetPrintSettings(&settings);
@@ -199,12 +198,12 @@ protected:
     std::string Log() { return testsupport::ReadText(root / "rc2.log"); }
 
     testsupport::ScopedEnv rcLog{"VEXTA_RC2_LOG", root / "rc2.log"};
-    Document document = Parse("*%KWOSpecialOption *Dauntra: C9000\n" + JobNote("*KWUserName") +
-                              JobNote("*KWUserPassword") + JobNote("*KWIP") +
-                              JobNote("*KWWorkflowName") + JobNote("*KWWorkflowFolder") +
-                              JobNote("*KWRuncastJobId") + JobNote("*KWRCNewJobID") +
-                              Popup("*KWDuplex"),
-                              kParseOrphans);
+    Document document =
+        Parse("*%KWOSpecialOption *Dauntra: C9000\n" + JobNote("*KWUserName") +
+                  JobNote("*KWUserPassword") + JobNote("*KWIP") + JobNote("*KWWorkflowName") +
+                  JobNote("*KWWorkflowFolder") + JobNote("*KWRuncastJobId") +
+                  JobNote("*KWRCNewJobID") + Popup("*KWDuplex"),
+              kParseOrphans);
 };
 
 TEST_F(UploadTest, WorkflowJobIsCreatedWithTwoWayCommunicationOnly) {
@@ -227,8 +226,7 @@ TEST_F(UploadTest, WorkflowJobIsCreatedWithTwoWayCommunicationOnly) {
                      "RCCreateNewJobEx\t1\tHold\tReport\t" +
                          (root / "tmp/Proof.xml") + "\nRCCloseSession\t1\n");
     for (const char* keyword : {"*KWRuncastJobId", "*KWRCNewJobID"})
-        EXPECT_EQ(PostScriptJobData::CurrentValue(document.get(), keyword).value_or(""),
-                  "RCJOB-1")
+        EXPECT_EQ(PostScriptJobData::CurrentValue(document.get(), keyword).value_or(""), "RCJOB-1")
             << keyword;
     for (const std::string& line : log.Lines())
         EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;

@@ -30,15 +30,11 @@ TEST(PanelKeywords, BidiExpertAndSpecialTests) {
         bool bidi, expert, special;
     } rows[] = {
         {"Bidi", false, false, false}, // the four letters alone
-        {"*Bidi", true, false, false},
-        {"*KWDuplexBidi", true, false, false},
-        {"*KWBidiDuplex", false, false, false},
-        {"*KWRGBOverride", false, true, true},
+        {"*Bidi", true, false, false},           {"*KWDuplexBidi", true, false, false},
+        {"*KWBidiDuplex", false, false, false},  {"*KWRGBOverride", false, true, true},
         {"*KWRGBOverrideX", false, false, true}, // substring, not exact
-        {"*KWPaperSim", false, true, false},
-        {"*KWSimulation", false, true, true},
-        {"KWOutProfile", false, false, false},
-        {nullptr, false, false, false},
+        {"*KWPaperSim", false, true, false},     {"*KWSimulation", false, true, true},
+        {"KWOutProfile", false, false, false},   {nullptr, false, false, false},
     };
     for (const Row& row : rows) {
         std::string name = row.keyword ? row.keyword : "(null)";
@@ -51,21 +47,21 @@ TEST(PanelKeywords, BidiExpertAndSpecialTests) {
 class PDEDataTest : public PanelTest {};
 
 TEST_F(PDEDataTest, BasicPanelRefusesInstalledOptionsBidiExpertHiddenAndListedControls) {
-    Document document = Parse(Popup("*KWDuplex") + Popup("*KWDuplexBidi") + Popup("*KWNUpOption") +
-                              Popup("*KWMMTabShift") + Popup("*KWSimulation") +
-                              Popup("*KWStaple", "SectA", "NoVextaDriverUI") +
-                              "*%KWOGroupName KWPPInstallableOptions/Installable: True\n"
-                              "*%KWOParent KWPPInstallableOptions/PaneA: Rolldown|True\n" +
-                              Popup("*KWFinisher", "KWPPInstallableOptions") +
-                              Popup("*KWNUpOptionX"),
-                              kParseOrphans | kParseHidden);
+    Document document =
+        Parse(Popup("*KWDuplex") + Popup("*KWDuplexBidi") + Popup("*KWNUpOption") +
+                  Popup("*KWMMTabShift") + Popup("*KWSimulation") +
+                  Popup("*KWStaple", "SectA", "NoVextaDriverUI") +
+                  "*%KWOGroupName KWPPInstallableOptions/Installable: True\n"
+                  "*%KWOParent KWPPInstallableOptions/PaneA: Rolldown|True\n" +
+                  Popup("*KWFinisher", "KWPPInstallableOptions") + Popup("*KWNUpOptionX"),
+              kParseOrphans | kParseHidden);
     PDEData data(document.get(), "Vexta_Test", nullptr);
     struct Row {
         const char* keyword;
         bool valid;
-    } rows[] = {{"*KWDuplex", true},     {"*KWDuplexBidi", false}, {"*KWNUpOption", false},
+    } rows[] = {{"*KWDuplex", true},      {"*KWDuplexBidi", false}, {"*KWNUpOption", false},
                 {"*KWMMTabShift", false}, {"*KWSimulation", false}, {"*KWStaple", false},
-                {"*KWFinisher", false},  {"*KWNUpOptionX", true}};
+                {"*KWFinisher", false},   {"*KWNUpOptionX", true}};
     for (const Row& row : rows) {
         PPDXControl* control = FindControl(*document, row.keyword);
         ASSERT_NE(control, nullptr) << row.keyword;
@@ -144,8 +140,10 @@ TEST_F(PDEDataTest, HostValues) {
         const char* firstPage; // null: not set
         std::size_t size;
         const char* expected;
-    } rows[] = {{"5", "Tray4", 64, "Tray2"},  {"6", "Tray4", 64, "Tray4"},
-                {"7", nullptr, 64, "Tray3"}, {"7", "Tray4", 4, "Tra"},
+    } rows[] = {{"5", "Tray4", 64, "Tray2"},
+                {"6", "Tray4", 64, "Tray4"},
+                {"7", nullptr, 64, "Tray3"},
+                {"7", "Tray4", 4, "Tra"},
                 {"7", "Fach\xC3\xBC", 6, "Fach"}}; // cut before a split character
     for (const Row& row : rows) {
         testsupport::ScopedEnv version("KWO_SYSTEM_MINOR", row.minor);
@@ -271,9 +269,9 @@ TEST_F(SettingsTest, RestoreEdgeCases) {
     for (int i = 0; i < PDEData::kSpecialPairCount; ++i)
         specials.push_back(W(data.SpecialPairs()[i].szKey) + "=" +
                            W(data.SpecialPairs()[i].szValue));
-    EXPECT_EQ(specials, (std::vector<std::string>{"*KWPCMID=-1", "*KWPCName=Gloss 300",
-                                                  "*KWCoverSizePCMID=-1",
-                                                  "*KWCoverSizePCName=-1"}));
+    EXPECT_EQ(specials,
+              (std::vector<std::string>{"*KWPCMID=-1", "*KWPCName=Gloss 300",
+                                        "*KWCoverSizePCMID=-1", "*KWCoverSizePCName=-1"}));
     EXPECT_EQ(data.SavedPairCount(), PDEData::kMaxSavedPairs);
     EXPECT_EQ(W(data.SavedPairs()[5].szKey).size(), PDEData::kMaxSettingTextBytes);
     EXPECT_EQ(W(data.SavedPairs()[0].szKey), "");

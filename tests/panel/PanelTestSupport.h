@@ -19,9 +19,9 @@ inline std::string Popup(const std::string& keyword, const std::string& group = 
                          const std::string& flags = "") {
     std::string name = keyword.substr(1);
     return "*%KWOFlags " + keyword + ": " + flags + "\n*%KWOGroup " + keyword + " " + group +
-           "/Group\n*OpenUI " + keyword + "/" + name + ": PickOne\n*Default" + name +
-           ": One\n" + keyword + " One/One: \"(" + name + " 1)\"\n" + keyword +
-           " Two/Two: \"(" + name + " 2)\"\n*CloseUI: " + keyword + "\n";
+           "/Group\n*OpenUI " + keyword + "/" + name + ": PickOne\n*Default" + name + ": One\n" +
+           keyword + " One/One: \"(" + name + " 1)\"\n" + keyword + " Two/Two: \"(" + name +
+           " 2)\"\n*CloseUI: " + keyword + "\n";
 }
 
 inline std::string JobNote(const std::string& keyword, const std::string& spec = "64|Alpha") {
@@ -32,9 +32,7 @@ class NullPrintSystem : public platform::printing::PrintSystem {
 public:
     std::string Name() const override { return "test"; }
     std::vector<std::string> QueueNames() override { return {}; }
-    std::optional<platform::printing::Printer> FindPrinter(std::string_view) override {
-        return {};
-    }
+    std::optional<platform::printing::Printer> FindPrinter(std::string_view) override { return {}; }
     int SendCommand(const platform::printing::Printer&, std::string_view,
                     std::string_view) override {
         return -1;
