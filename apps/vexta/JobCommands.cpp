@@ -138,8 +138,9 @@ bool ReadDataArgs(std::span<char* const> args, DataArgs& out, std::string& probl
             } else if (arg == "--plist") {
                 out.plist = value;
             } else {
+                std::string number(value);
                 char* end = nullptr;
-                long n = std::strtol(std::string(value).c_str(), &end, 10);
+                long n = std::strtol(number.c_str(), &end, 10);
                 if (n < 1 || n > 4 || !end || *end) {
                     problem = "\"job data\": --orientation takes 1 to 4";
                     return false;
