@@ -192,8 +192,9 @@ int JobData(std::span<char* const> args) {
         auto text = cf::Adopt(cf::String::CreateWithUTF8(value));
         control->SetCurrentControlWithCFString(text.get());
     }
-    // The panel's data record for a queue named after the PPD; the two-way
-    // flag only in memory, so the printer list file is left as it is.
+    // The panel's data record for a queue named after the PPD. The two-way
+    // flag follows --bidi alone and is set only in memory, so the printer
+    // list file is left as it is.
     std::string printerName = std::filesystem::path(data.ppd).stem().string();
     PDEData pdeData(document.get(), printerName, nullptr);
     platform::printing::PrintSettings settings;
@@ -201,8 +202,8 @@ int JobData(std::span<char* const> args) {
     format.SetOrientation(data.orientation);
     pdeData.SetPrintSettings(&settings);
     pdeData.SetPageFormat(&format);
-    if (data.bidi && pdeData.PrinterList())
-        pdeData.PrinterList()->Add(printerName, pdeData.StoredAddress(), true);
+    if (pdeData.PrinterList())
+        pdeData.PrinterList()->Add(printerName, pdeData.StoredAddress(), data.bidi);
     if (!data.watermark.empty()) {
         pdeData.AddWatermark(new KWOWatermark(std::string_view(data.watermark)));
         pdeData.Watermarks().selected = 0;
