@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,10 +27,13 @@
 #include "joboutput/KWOWatermark.h"
 #include "joboutput/PostScriptJobData.h"
 #include "joboutput/PrintSettingsTicket.h"
+#include "panel/PDEData.h"
 #include "platform/SystemFacts.h"
 #include "platform/TextEncoding.h"
 #include "platform/cf/CFString.h"
+#include "platform/printing/PageFormat.h"
 #include "platform/printing/PrintSettings.h"
+#include "printercomm/KWOSolvanePrinterPList.h"
 
 namespace vexta {
 namespace {
@@ -134,8 +138,9 @@ bool ReadDataArgs(std::span<char* const> args, DataArgs& out, std::string& probl
             } else if (arg == "--plist") {
                 out.plist = value;
             } else {
+                std::string number(value);
                 char* end = nullptr;
-                long n = std::strtol(std::string(value).c_str(), &end, 10);
+                long n = std::strtol(number.c_str(), &end, 10);
                 if (n < 1 || n > 4 || !end || *end) {
                     problem = "\"job data\": --orientation takes 1 to 4";
                     return false;
@@ -187,25 +192,28 @@ int JobData(std::span<char* const> args) {
         auto text = cf::Adopt(cf::String::CreateWithUTF8(value));
         control->SetCurrentControlWithCFString(text.get());
     }
-    std::unique_ptr<KWOWatermark> watermark;
-    if (!data.watermark.empty())
-        watermark = std::make_unique<KWOWatermark>(std::string_view(data.watermark));
-
+    // The panel's data record for a queue named after the PPD. The two-way
+    // flag follows --bidi alone and is set only in memory, so the printer
+    // list file is left as it is.
+    std::string printerName = std::filesystem::path(data.ppd).stem().string();
+    PDEData pdeData(document.get(), printerName, nullptr);
     platform::printing::PrintSettings settings;
+    platform::printing::PageFormat format;
+    format.SetOrientation(data.orientation);
+    pdeData.SetPrintSettings(&settings);
+    pdeData.SetPageFormat(&format);
+    if (pdeData.PrinterList())
+        pdeData.PrinterList()->Add(printerName, pdeData.StoredAddress(), data.bidi);
+    if (!data.watermark.empty()) {
+        pdeData.AddWatermark(new KWOWatermark(std::string_view(data.watermark)));
+        pdeData.Watermarks().selected = 0;
+    }
+
     PrintSettingsTicket settingsTicket(nullptr, &settings);
     auto key = cf::Adopt(CreatePostscriptDataFileKey());
     KWOJobTicket ticket(&settingsTicket, &settings, key.get());
-
-    JobDataContext context;
-    context.document = document.get();
-    context.bidi = data.bidi;
-    context.orientation = data.orientation;
-    context.watermark = watermark.get();
-    context.hostProcessName = platform::HostProcessName();
-    context.hostBundleIdentifier = platform::HostBundleIdentifier();
-    context.settings = &settings;
-    PostScriptJobData::Build(ticket, context);
-    int omitted = context.omittedProtectedNotes;
+    pdeData.OutPostscriptData(&ticket, nullptr);
+    int omitted = pdeData.OmittedProtectedNotes();
     if (omitted > 0)
         std::fprintf(stderr,
                      "vexta: %d protected job note%s left out: no job-note key table is "
