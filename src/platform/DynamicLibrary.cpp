@@ -22,10 +22,11 @@ DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
     return *this;
 }
 
-bool DynamicLibrary::Open(const std::string& path, Binding binding, Scope scope) {
+bool DynamicLibrary::Open(const std::string& path, Binding binding, Scope scope, Lifetime lifetime) {
     Close();
     int flags = (binding == Binding::Now ? RTLD_NOW : RTLD_LAZY) |
-                (scope == Scope::Global ? RTLD_GLOBAL : RTLD_LOCAL);
+                (scope == Scope::Global ? RTLD_GLOBAL : RTLD_LOCAL) |
+                (lifetime == Lifetime::Resident ? RTLD_NODELETE : 0);
     mHandle = dlopen(path.c_str(), flags);
     if (!mHandle) {
         const char* error = dlerror();

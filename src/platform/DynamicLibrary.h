@@ -9,6 +9,9 @@ class DynamicLibrary {
 public:
     enum class Binding { Lazy, Now };
     enum class Scope { Local, Global };
+    // Resident: the code stays mapped after Close, for libraries whose
+    // objects (values with their vtables) may outlive the handle.
+    enum class Lifetime { Closable, Resident };
 
     DynamicLibrary() = default;
     ~DynamicLibrary();
@@ -19,7 +22,8 @@ public:
 
     // Opens the library at `path`, closing one held before. False with
     // LastError() set when it cannot be opened.
-    bool Open(const std::string& path, Binding binding = Binding::Now, Scope scope = Scope::Local);
+    bool Open(const std::string& path, Binding binding = Binding::Now, Scope scope = Scope::Local,
+              Lifetime lifetime = Lifetime::Closable);
     void Close();
     bool IsOpen() const { return mHandle != nullptr; }
 

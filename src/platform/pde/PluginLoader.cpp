@@ -94,7 +94,10 @@ std::unique_ptr<LoadedPlugIn> PluginLoader::Load(const std::string& bundlePath,
     std::string library = loaded->mBundle->LibraryPath(&why);
     if (library.empty())
         return fail(why);
-    if (!loaded->mLibrary.Open(library, DynamicLibrary::Binding::Now, DynamicLibrary::Scope::Local))
+    // A plug-in's values end up in the host's print settings and outlive the
+    // plug-in object, so its code stays mapped.
+    if (!loaded->mLibrary.Open(library, DynamicLibrary::Binding::Now, DynamicLibrary::Scope::Local,
+                               DynamicLibrary::Lifetime::Resident))
         return fail("cannot open " + library + ": " + loaded->mLibrary.LastError());
     auto create = loaded->mLibrary.Get<PDEPlugInCreateFunction>(kPDEPlugInEntryPoint);
     if (!create)
