@@ -18,12 +18,22 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <regex>
+#include <algorithm>
+#include <string_view>
 
 using namespace document_test;
 using namespace joboutput_test;
 
 namespace {
+
+// `prefix` then a 36-character upper-case identifier.
+bool IsTempName(std::string_view name, std::string_view prefix) {
+    if (name.substr(0, prefix.size()) != prefix || name.size() != prefix.size() + 36)
+        return false;
+    return std::all_of(name.begin() + prefix.size(), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || c == '-';
+    });
+}
 
 class KWOJobTicketTest : public DocumentTest {
 protected:
@@ -84,7 +94,7 @@ TEST_F(KWOJobTicketTest, BelowSevenTheFileIsWrittenAndNamedInTheSettings) {
     ASSERT_NE(data, nullptr);
     auto name = settings.GetString("KWO.PSData.com.vexta.print.VextaFeaturesPDE");
     ASSERT_TRUE(name);
-    EXPECT_TRUE(std::regex_match(*name, std::regex("/tmp/Vexta\\.temp[0-9A-F-]{36}"))) << *name;
+    EXPECT_TRUE(IsTempName(*name, "/tmp/Vexta.temp")) << *name;
 
     std::string path = folder.path + *name;
     struct stat info {};
@@ -104,8 +114,7 @@ TEST_F(KWOJobTicketTest, FromSevenOnlyTheCacheNameIsMade) {
     ticket.Add(81, "x", 1);
     const cf::Data* data = ticket.Save();
     ASSERT_NE(data, nullptr);
-    EXPECT_TRUE(std::regex_match(ticket.FileName(),
-                                 std::regex("/Library/Caches/KWO/Vexta\\.temp[0-9A-F-]{36}")));
+    EXPECT_TRUE(IsTempName(ticket.FileName(), "/Library/Caches/KWO/Vexta.temp")) << ticket.FileName();
     EXPECT_EQ(settings.GetString(key->ToUTF8()), ticket.FileName());
     EXPECT_FALSE(std::filesystem::exists(folder.path + ticket.FileName()));
     std::string reason;
