@@ -62,9 +62,9 @@ ConstPointerListItr ConstPointerListItr::operator--(int) {
     return old;
 }
 
-PointerList::PointerList() : count(0), head(new PNode), tail(new PNode) {
-    head->next = tail;
-    tail->prev = head;
+PointerList::PointerList() : count(0) {
+    head.next = &tail;
+    tail.prev = &head;
 }
 
 PointerList::PointerList(PointerList const& r) : PointerList() {
@@ -81,8 +81,6 @@ PointerList& PointerList::operator=(PointerList const& r) {
 
 PointerList::~PointerList() {
     MakeEmpty();
-    delete head;
-    delete tail;
 }
 
 void PointerList::CopyFrom(PointerList const& r) {
@@ -91,11 +89,11 @@ void PointerList::CopyFrom(PointerList const& r) {
 }
 
 void* PointerList::Front() const {
-    return count ? const_cast<void*>(head->next->data) : nullptr;
+    return count ? const_cast<void*>(head.next->data) : nullptr;
 }
 
 void* PointerList::Back() const {
-    return count ? const_cast<void*>(tail->prev->data) : nullptr;
+    return count ? const_cast<void*>(tail.prev->data) : nullptr;
 }
 
 PointerListItr PointerList::PushFront(void const* p) {
@@ -109,7 +107,7 @@ PointerListItr PointerList::PushBack(void const* p) {
 PointerListItr PointerList::InsertBefore(PointerListItr itr, void const* p) {
     PNode* at = itr.Node();
     // Nothing can stand before the head sentinel, and an empty iterator names no place.
-    if (!at || at == head || !at->prev)
+    if (!at || at == &head || !at->prev)
         return End();
     PNode* node = new PNode(p, at->prev, at);
     at->prev->next = node;
@@ -150,7 +148,7 @@ void PointerList::PopFront() {
 
 void PointerList::PopBack() {
     if (count)
-        Erase(PointerListItr(tail->prev));
+        Erase(PointerListItr(tail.prev));
 }
 
 void PointerList::MakeEmpty() {

@@ -12,7 +12,7 @@ public:
     PNode(void const* data = nullptr, PNode* prev = nullptr, PNode* next = nullptr)
         : data(data), prev(prev), next(next) {}
     // Unlinks the node's own pointers; the stored pointer is left alone.
-    virtual ~PNode();
+    ~PNode();
 
     PNode(PNode const&) = delete;
     PNode& operator=(PNode const&) = delete;
@@ -33,10 +33,10 @@ public:
     uint64_t Size() const { return count; }
     bool Empty() const { return count == 0; }
 
-    PointerListItr Begin() { return PointerListItr(head->next); }
-    PointerListItr End() { return PointerListItr(tail); }
-    ConstPointerListItr Begin() const { return ConstPointerListItr(head->next); }
-    ConstPointerListItr End() const { return ConstPointerListItr(tail); }
+    PointerListItr Begin() { return PointerListItr(head.next); }
+    PointerListItr End() { return PointerListItr(&tail); }
+    ConstPointerListItr Begin() const { return ConstPointerListItr(head.next); }
+    ConstPointerListItr End() const { return ConstPointerListItr(&tail); }
 
     // First or last stored pointer; null when the list is empty.
     void* Front() const;
@@ -57,9 +57,10 @@ public:
 
 private:
     void CopyFrom(PointerList const& r);
-    bool IsSentinel(PNode const* n) const { return n == head || n == tail; }
+    bool IsSentinel(PNode const* n) const { return n == &head || n == &tail; }
 
+    // The sentinels live inside the list: an empty list allocates nothing.
     uint64_t count;
-    PNode* head;
-    PNode* tail;
+    PNode head;
+    PNode tail;
 };

@@ -210,8 +210,14 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
         return NewError(PPDErr_OutOfMemory, optionName, false);
     }
     SetupControl(group, control, true);
-    for (_PopupItem* item = control->FirstItem(); item; item = control->NextItem())
-        mConstraints->KVSInsert(optionName, ItemKeyword(item));
+    // The key is interned before its first choice, as a pair-wise insert would.
+    CStringSoup* strings = mConstraints->GetConstraintStrings();
+    long keyId = -1;
+    for (_PopupItem* item = control->FirstItem(); item; item = control->NextItem()) {
+        if (keyId < 0)
+            keyId = strings->Insert(optionName);
+        mConstraints->KVSInsert(keyId, strings->InsertView(ItemKeyword(item)));
+    }
     return nullptr;
 }
 

@@ -50,13 +50,17 @@ bool ReadByte(PPDStream& stream, char& c) {
 // Skips to just past the opening double quote of the current line. False when
 // the line (or the range) ends first.
 bool SkipToOpeningQuote(PPDStream& stream) {
+    char const* const begin = stream.Current();
+    char const* p = begin;
+    while (p < stream.End() && *p != '"' && *p != '\n' && *p != '\r')
+        ++p;
+    stream.Skip(p - begin);
     char c;
-    while (ReadByte(stream, c)) {
-        if (c == '"')
-            return true;
-        if (ConsumeLineEnd(stream, c))
-            return false;
-    }
+    if (!ReadByte(stream, c))
+        return false;
+    if (c == '"')
+        return true;
+    ConsumeLineEnd(stream, c);
     return false;
 }
 
@@ -235,16 +239,28 @@ long PPDX::GetPostscriptString(PPDStream& stream, unsigned char* out, size_t lim
         return static_cast<long>(n);
     };
 
-    // The rest of the first line.
+    // The rest of the first line: its bytes up to a quote or a line end go
+    // in at once, as far as the block has room.
+    char const* const begin = stream.Current();
+    char const* p = begin;
+    while (p < stream.End() && *p != '"' && *p != '\n' && *p != '\r')
+        ++p;
+    size_t const run = static_cast<size_t>(p - begin);
+    if (run >= limit - 1) {
+        std::memcpy(out, begin, limit - 1);
+        out[limit - 2] = '\n';
+        stream.Skip(static_cast<int64_t>(limit - 1));
+        return static_cast<long>(limit - 1);
+    }
+    if (run)
+        std::memcpy(out, begin, run);
+    n = run;
+    stream.Skip(static_cast<int64_t>(run));
     char c;
-    while (ReadByte(stream, c)) {
+    if (ReadByte(stream, c)) {
         if (c == '"')
             return n ? closeBlock() : 0;
-        if (ConsumeLineEnd(stream, c))
-            break;
-        put(static_cast<unsigned char>(c));
-        if (full)
-            return static_cast<long>(n);
+        ConsumeLineEnd(stream, c);
     }
     put('\n');
     if (full)
