@@ -76,11 +76,17 @@ void UI_Panel::PopulatePPDTreeStructure() {
                 platform::Log("UI_Panel: no room for the control %s", Text(control->Keyword()));
                 continue;
             }
-            int shortcut = tree.FindShortcut(Text(control->Keyword()));
-            if (shortcut >= 0)
-                tree.shortcuts[shortcut].position =
-                    100 * (group + 1) + (tree.groups[group].controlCount - 1);
         }
     }
     tree.RemoveEmptyGroups();
+
+    // Positions are taken from the tree as it is kept: counted before the
+    // empty groups went, they would point into the wrong group.
+    for (int group = 0; group < tree.groupCount; ++group) {
+        for (int index = 0; index < tree.groups[group].controlCount; ++index) {
+            int shortcut = tree.FindShortcut(tree.groups[group].controls[index].keyword);
+            if (shortcut >= 0)
+                tree.shortcuts[shortcut].position = 100 * (group + 1) + index;
+        }
+    }
 }
