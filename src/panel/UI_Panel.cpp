@@ -272,6 +272,10 @@ void UI_Panel::ResetControlsToDefault() {
                 continue;
             if (control->Keyword() && std::strcmp(control->Keyword(), "*PageSize") == 0)
                 continue;
+            // The two-way notes were just given their pop-ups' defaults; their
+            // own default is empty and would undo that.
+            if (type == CNTL_JOBNOTE && PDEData::isSpecialTintguardControl(control->Keyword()))
+                continue;
             control->ResetToDefaultValue();
         }
     }

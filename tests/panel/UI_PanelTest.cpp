@@ -205,6 +205,13 @@ TEST_F(UIPanelTest, DefaultSettingsListTheDocumentAndTheHostValues) {
     EXPECT_EQ(map.find("*KWPCMID")->second, "-1");
     EXPECT_EQ(map.find("*KWOrientation")->second, "Portrait");
 
+    // The helper fields: the plug-in's file name cut to its field, the bundle's
+    // version, no driver version for a 3.1 PPD.
+    EXPECT_EQ(SharedListFieldText(panel->Block()->pluginName), "VextaFeatures.p");
+    EXPECT_EQ(SharedListFieldText(panel->Block()->pluginVersion), bundle->Version());
+    EXPECT_EQ(SharedListFieldText(panel->Block()->driverVersion), "");
+    EXPECT_EQ(SharedListFieldText(panel->Block()->ppdPath), data->LocalPPDPath());
+
     // The installed options are named by their entry indexes.
     std::string installed(SharedListFieldText(panel->Block()->installedOptionList));
     std::vector<std::string> named;
@@ -258,6 +265,48 @@ TEST_F(UIPanelTest, ReturnedSettingsApplyEveryKind) {
     OwnedList again(OwnedList::Pairs{{L"Chapters", L"2"}});
     panel->SetUpdatedSettings(&again.list);
     EXPECT_EQ(data->SavedPairCount(), 1);
+}
+
+TEST_F(UIPanelTest, TwoWayOptionsTravelAsJobNotes) {
+    OpenSample();
+    ASSERT_TRUE(data->SetSolvanePrinterAddress("192.0.2.7", true));
+    MakePanel();
+    EXPECT_EQ(SharedListFieldText(panel->Block()->twoWayFlag), "1");
+    EXPECT_EQ(SharedListFieldText(panel->Block()->printerAddress), "192.0.2.7");
+
+    panel->makeJobNotesForSpecialControls();
+    bool exact = true;
+    PPDXJobNote* profile = document->GetControls()->FindJobNote("*KWOutProfile", exact);
+    ASSERT_TRUE(profile);
+    EXPECT_STREQ(profile->GetNotes(), "Default");
+
+    // The controller's values come back as notes and as new choices.
+    OwnedList list(OwnedList::Pairs{{L"KWSimulation", L"Fogra39"},
+                                    {L"PresetName", L"Brochure"},
+                                    {L"KWDuplex", L"DuplexNoTumble"}});
+    panel->SetUpdatedSettings(&list.list);
+    PPDXJobNote* simulation = document->GetControls()->FindJobNote("*KWSimulation", exact);
+    ASSERT_TRUE(simulation);
+    EXPECT_STREQ(simulation->GetNotes(), "Fogra39");
+    EXPECT_EQ(CurrentValue(*document, "*KWSimulation"), "Fogra39");
+    PPDXJobNote* preset = document->GetControls()->FindJobNote("*PresetName", exact);
+    ASSERT_TRUE(preset);
+    EXPECT_STREQ(preset->GetNotes(), "Brochure");
+    EXPECT_EQ(CurrentValue(*document, "*KWDuplex"), "DuplexNoTumble");
+
+    // Sent back as notes, not as the pop-ups' values.
+    SDMKeyValueList sent{};
+    panel->GetDefaultSettings(&sent);
+    auto map = EntryMap(sent);
+    FreeSDMList(&sent);
+    EXPECT_EQ(map.count("KWSimulation"), 1u);
+    EXPECT_EQ(map.find("KWSimulation")->second, "Fogra39");
+    EXPECT_EQ(map.find("KWOutProfile")->second, "Default");
+
+    // Defaults put the notes back from the reset pop-ups and clear the preset.
+    panel->ResetControlsToDefault();
+    EXPECT_STREQ(simulation->GetNotes(), "None");
+    EXPECT_STREQ(preset->GetNotes(), "");
 }
 
 TEST_F(UIPanelTest, ResetPutsTheDocumentBackButKeepsThePageSize) {
