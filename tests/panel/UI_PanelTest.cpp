@@ -309,6 +309,32 @@ TEST_F(UIPanelTest, TwoWayOptionsTravelAsJobNotes) {
     EXPECT_STREQ(preset->GetNotes(), "");
 }
 
+TEST_F(UIPanelTest, OtherResultsOnlyTellOfABadAddressWhenTwoWay) {
+    struct Case {
+        const char* result;
+        bool bidi;
+        int alerts, redraws;
+    } cases[] = {{"2", true, 1, 0}, {"2", false, 0, 0}, {"1", true, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.result) + (c.bidi ? " two-way" : ""));
+        OpenSample();
+        ASSERT_TRUE(data->SetSolvanePrinterAddress(c.bidi ? "192.0.2.7" : "", c.bidi));
+        MakePanel();
+        int redraws = View().redraws;
+        View().buttonsEnabled = false;
+        SetSharedListFieldText(panel->Block()->result, c.result);
+        panel->OnJPReturn();
+        EXPECT_EQ(static_cast<int>(View().alerts.size()), c.alerts);
+        if (c.alerts) {
+            EXPECT_EQ(View().alerts[0].messageKey, "INVALID_IP_ADDRESS");
+        }
+        EXPECT_EQ(View().redraws, redraws + c.redraws);
+        EXPECT_TRUE(View().buttonsEnabled);
+        EXPECT_EQ(address.configureEnabled, true);
+        panel.reset();
+    }
+}
+
 TEST_F(UIPanelTest, ResetPutsTheDocumentBackButKeepsThePageSize) {
     OpenSample();
     Paper("A3", 842, 1191);
