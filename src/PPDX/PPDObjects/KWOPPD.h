@@ -71,6 +71,11 @@ public:
                                                  CString* defaultKeyword);
     virtual bool PPDReconcilePopupMenu(char const* controlKeyword, char const* text,
                                        PointerList& items, CString* defaultKeyword);
+    // A control the panel made, set up in the group of that keyword (an
+    // orphan when there is none); the document owns it from then on.
+    void PPDSetupControl(char const* groupKeyword, PPDXControl* control);
+    // The first control with exactly that keyword the display options show.
+    PPDXControl* PPDFindControl(char const* keyword) const { return FindControl(keyword); }
 
     PPDXControls* GetControls() const { return mControls; }
     PPDXProperties* GetProperties() const { return mProperties; }

@@ -377,6 +377,13 @@ PPDXPopupControl* KWOPPD::PPDCreatePopupMenu(char const* groupKeyword, char cons
     return control;
 }
 
+void KWOPPD::PPDSetupControl(char const* groupKeyword, PPDXControl* control) {
+    if (!control || !mControls)
+        return;
+    PPDXGroup* group = mGroups && groupKeyword ? mGroups->Find(groupKeyword, true) : nullptr;
+    SetupControl(group, control, false);
+}
+
 bool KWOPPD::PPDReconcilePopupMenu(char const* controlKeyword, char const* text,
                                    PointerList& items, CString* defaultKeyword) {
     if (!mControls)
