@@ -24,8 +24,8 @@ inline std::string Popup(const std::string& keyword, const std::string& group = 
            " 2)\"\n*CloseUI: " + keyword + "\n";
 }
 
-inline std::string JobNote(const std::string& keyword, const std::string& spec = "64|Alpha") {
-    return "*%KWOJobNote " + keyword + "/" + keyword.substr(1) + ": " + spec + "\n";
+inline std::string JobNote(const std::string& keyword, const std::string& fields = "64|Alpha") {
+    return "*%KWOJobNote " + keyword + "/" + keyword.substr(1) + ": " + fields + "\n";
 }
 
 class NullPrintSystem : public platform::printing::PrintSystem {
