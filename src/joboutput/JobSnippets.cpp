@@ -67,8 +67,8 @@ constexpr const char* kWatermarkTail[] = {
     " { ",
     " globaldict /AdobeInitMatrix get exec ",
     " VextaZTdict /GetPgNum get exec VextaZTdict /VextaBeginPage get exec ",
-    " userdict /origSizeW get 2 div XOffset add userdict /origSizeH get 2 div YOffset add "
-    "translate ",
+    (" userdict /origSizeW get 2 div XOffset add userdict /origSizeH get 2 div YOffset add "
+     "translate "),
     " } ",
     " { ",
     " initmatrix clippath pathbbox ",

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <set>
+#include <string_view>
 
 #include "platform/cf/CFArray.h"
 #include "platform/cf/CFBoolean.h"
@@ -233,13 +233,25 @@ TEST(CFDictionary, LookupByValueAndOrder) {
     EXPECT_EQ(copy->Count(), 4u);
 }
 
+// 8-4-4-4-12 upper-case hex digits, version 4, variant 8-B.
+static bool IsVersion4UUIDText(const std::string& text) {
+    if (text.size() != 36)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        char c = text[i];
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return text[14] == '4' && std::string_view("89AB").find(text[19]) != std::string_view::npos;
+}
+
 TEST(CFUUID, UpperCaseVersion4WithDashes) {
-    std::regex format("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
     std::set<std::string> seen;
     for (int i = 0; i < 50; ++i) {
         Ref<const String> uuid(CreateUUIDString());
         std::string text = uuid->ToUTF8();
-        EXPECT_TRUE(std::regex_match(text, format)) << text;
+        EXPECT_TRUE(IsVersion4UUIDText(text)) << text;
         seen.insert(text);
     }
     EXPECT_EQ(seen.size(), 50u);

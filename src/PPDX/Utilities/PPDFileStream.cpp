@@ -15,7 +15,7 @@ constexpr int64_t kUnknownSizeBlock = 64 * 1024;
 } // namespace
 
 PPDFileStream::PPDFileStream(PPDFile* file, bool refills, int64_t blockLimit)
-    : block(nullptr), capacity(0), blockFromTempMem(false), refills(refills), file(file) {
+    : block(nullptr), capacity(0), blockFromTempMem(false), file(file) {
     if (!file || !refills) {
         status = kBad;
         return;

@@ -52,7 +52,6 @@ private:
     char* block;
     int64_t capacity;
     bool blockFromTempMem;
-    bool refills;
     PPDFile* file;
     // Where a line cut by block boundaries is joined.
     std::string joined;
