@@ -6,6 +6,7 @@
 #include "platform/printing/PrintSystem.h"
 #include "printercomm/LocaleCode.h"
 #include "printercomm/ReplyFileReaders.h"
+#include "printercomm/SDMConversions.h"
 #include "printercomm/ServerDataExchange.h"
 
 #include <algorithm>
@@ -31,31 +32,6 @@ int ExitCode(WaitResult result) {
         break;
     }
     return kExitTimedOut;
-}
-
-std::string Utf8(std::wstring_view text) {
-    std::string out;
-    for (wchar_t const wide : text) {
-        auto const c = static_cast<std::uint32_t>(wide);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out += "\xEF\xBF\xBD";
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 std::unique_ptr<platform::printing::PrintSystem> MakePrintSystem(bool cups) {
@@ -126,7 +102,7 @@ int Request(std::span<char* const> args) {
         std::printf("server information:\n");
         for (ServerInfoItem const& item :
              ReadAllServerInfo(ReplyFilePath(ReplyFile::ServerInfo, result.identifier)))
-            std::printf("  %s = %s\n", Utf8(item.key.substr(1)).c_str(), Utf8(item.value).c_str());
+            std::printf("  %s = %s\n", SDMUTF8FromWide(item.key.substr(1)).c_str(), SDMUTF8FromWide(item.value).c_str());
         break;
     }
     case WaitResult::ConnectionError:

@@ -85,4 +85,7 @@ private:
 // unrepresentable input.
 bool ConvertText(std::string_view in, TextEncoding from, TextEncoding to, std::string& out);
 
+// Appends one code point as UTF-8 (the caller replaces invalid ones first).
+void AppendUTF8(std::string& out, char32_t codePoint);
+
 } // namespace platform

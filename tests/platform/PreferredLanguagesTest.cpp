@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <cstdlib>
 
 namespace {
@@ -41,15 +43,9 @@ TEST(PreferredLanguagesTest, LocaleNamesBecomeLanguageTags) {
 }
 
 TEST(PreferredLanguagesTest, LanguageListComesBeforeTheMessageLocale) {
-    char const* const variables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    std::string saved[4];
-    bool had[4];
-    for (int i = 0; i < 4; ++i) {
-        char const* value = std::getenv(variables[i]);
-        had[i] = value != nullptr;
-        saved[i] = value ? value : "";
-        unsetenv(variables[i]);
-    }
+    // Every locale variable starts unset and gets its value back afterwards.
+    testsupport::ScopedEnv language("LANGUAGE", std::nullopt), lcAll("LC_ALL", std::nullopt),
+        lcMessages("LC_MESSAGES", std::nullopt), lang("LANG", std::nullopt);
 
     setenv("LANGUAGE", "pt_BR:pt:en_US::en", 1);
     setenv("LANG", "en_US.UTF-8", 1);
@@ -63,12 +59,6 @@ TEST(PreferredLanguagesTest, LanguageListComesBeforeTheMessageLocale) {
     setenv("LC_ALL", "C", 1);
     EXPECT_TRUE(platform::PreferredLanguages().empty());
 
-    for (int i = 0; i < 4; ++i) {
-        if (had[i])
-            setenv(variables[i], saved[i].c_str(), 1);
-        else
-            unsetenv(variables[i]);
-    }
 }
 
 } // namespace

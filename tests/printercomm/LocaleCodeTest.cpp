@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <cstdlib>
 
 namespace {
@@ -61,26 +63,14 @@ TEST(LocaleCodeTest, CurrentCodeComesFromTheEnvironment) {
         {"", "fr_CA.UTF-8", "en"},
         {"", "C", "en"},
     };
-    char const* const variables[] = {"LANGUAGE", "LANG", "LC_ALL", "LC_MESSAGES"};
-    std::string saved[4];
-    bool had[4];
-    for (int i = 0; i < 4; ++i) {
-        char const* value = std::getenv(variables[i]);
-        had[i] = value != nullptr;
-        saved[i] = value ? value : "";
-        unsetenv(variables[i]);
-    }
+    // Every locale variable starts unset and gets its value back afterwards.
+    testsupport::ScopedEnv language("LANGUAGE", std::nullopt), lang("LANG", std::nullopt),
+        lcAll("LC_ALL", std::nullopt), lcMessages("LC_MESSAGES", std::nullopt);
     for (Case const& c : cases) {
         setenv("LANGUAGE", c.language, 1);
         setenv("LANG", c.lang, 1);
         EXPECT_EQ(getCurrentLocaleCode(), c.code) << c.language << " " << c.lang;
         EXPECT_EQ(gServerLanguage, c.code);
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (had[i])
-            setenv(variables[i], saved[i].c_str(), 1);
-        else
-            unsetenv(variables[i]);
     }
     gServerLanguage.clear();
 }

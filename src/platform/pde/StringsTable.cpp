@@ -11,24 +11,6 @@ namespace platform::pde {
 
 namespace {
 
-void AppendUTF8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 bool IsUnquotedCharacter(char c) {
     unsigned char u = static_cast<unsigned char>(c);
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '_' ||
@@ -187,15 +169,15 @@ private:
             mPos += 2;
             char16_t low;
             if (ReadUnit(low) && low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUTF8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (low - 0xDC00));
+                platform::AppendUTF8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (low - 0xDC00));
                 return;
             }
             mPos = save;
         }
         if (unit >= 0xD800 && unit <= 0xDFFF)
-            AppendUTF8(out, 0xFFFD); // a lone half of a pair
+            platform::AppendUTF8(out, 0xFFFD); // a lone half of a pair
         else
-            AppendUTF8(out, unit);
+            platform::AppendUTF8(out, unit);
     }
 
     bool ReadQuoted(std::string& out) {
@@ -243,7 +225,7 @@ private:
                     unsigned value = static_cast<unsigned>(e - '0');
                     for (int i = 0; i < 2 && Peek() >= '0' && Peek() <= '7'; ++i)
                         value = value * 8 + static_cast<unsigned>(Take() - '0');
-                    AppendUTF8(out, value);
+                    platform::AppendUTF8(out, value);
                 } else {
                     out += e; // \" \' \\ and any other character stand for themselves
                 }

@@ -1,4 +1,4 @@
-// Print settings: a mutable dictionary of cf values under the spec's keys (PPD
+// Print settings: a mutable dictionary of cf values under the print system's keys (PPD
 // keywords such as "*KWDuplex", "PCFILENAME", the paper-info ticket as a nested
 // dictionary, ...), the stand-in for PMPrintSettings.
 #pragma once
