@@ -8,6 +8,7 @@
 #include "PPDX/PPDObjects/Controls/PPDXPopupControl.h"
 #include "PPDX/PPDObjects/KWOPPD.h"
 #include "panel/AddressController.h"
+#include "panel/ControlValueText.h"
 #include "panel/ControlsView.h"
 #include "panel/HeadlessViews.h"
 #include "panel/PDEBundle.h"
@@ -61,23 +62,6 @@ PanelAlert BidiAlert() {
             "Continue",
             "CANCEL",
             "Cancel"};
-}
-
-std::optional<std::string> ValueString(PPDXControl* control) {
-    if (!control)
-        return std::nullopt;
-    auto value = cf::Adopt(control->CopyCurrentControlValueString());
-    if (!value)
-        return std::nullopt;
-    return value->ToUTF8();
-}
-
-void SetFromString(PPDXControl* control, std::string_view utf8) {
-    if (!control)
-        return;
-    auto value = cf::Adopt(cf::String::CreateWithUTF8(utf8));
-    if (value)
-        control->SetCurrentControlWithCFString(value.get());
 }
 
 } // namespace
@@ -211,8 +195,8 @@ bool UI_Panel::GetOSPageSize() {
     if (!pageSize)
         return false;
     pageSize->ResetToDefaultValue();
-    SetFromString(pageSize, name);
-    std::optional<std::string> current = ValueString(pageSize);
+    SetControlFromString(pageSize, name);
+    std::optional<std::string> current = ControlValueString(pageSize);
     if (current && strcasecmp(current->c_str(), name.c_str()) == 0)
         return false;
 
@@ -222,7 +206,7 @@ bool UI_Panel::GetOSPageSize() {
     else if (strcasecmp(name.c_str(), "US Legal") == 0)
         mapped = "Legal";
     if (mapped) {
-        SetFromString(pageSize, mapped);
+        SetControlFromString(pageSize, mapped);
         return false;
     }
 
@@ -254,7 +238,7 @@ void UI_Panel::ResetControlsToDefault() {
         if (!control)
             break;
         control->ResetToDefaultValue();
-        note->SetNotes(ValueString(control).value_or("").c_str());
+        note->SetNotes(ControlValueString(control).value_or("").c_str());
     }
     for (const char* keyword : {"*PresetType", "*PresetName", "*PresetTimestampModified"})
         if (PPDXJobNote* note = controls->FindJobNote(keyword, exact))

@@ -11,6 +11,7 @@
 #include "PPDX/PPDObjects/Controls/_PopupItem.h"
 #include "PPDX/PPDObjects/KWOPPD.h"
 #include "joboutput/KWOWatermark.h"
+#include "panel/ControlValueText.h"
 #include "panel/ControlsView.h"
 #include "panel/PDEBundle.h"
 #include "panel/PDEData.h"
@@ -47,20 +48,10 @@ std::string CutUTF8(std::string text, std::size_t limit) {
 }
 
 std::optional<std::string> ValueString(PPDXControl* control) {
-    if (!control)
-        return std::nullopt;
-    auto value = cf::Adopt(control->CopyCurrentControlValueString());
-    if (!value)
-        return std::nullopt;
-    return CutUTF8(value->ToUTF8(), kValueLimit);
-}
-
-void SetFromString(PPDXControl* control, std::string_view utf8) {
-    if (!control)
-        return;
-    auto value = cf::Adopt(cf::String::CreateWithUTF8(utf8));
+    std::optional<std::string> value = ControlValueString(control);
     if (value)
-        control->SetCurrentControlWithCFString(value.get());
+        value = CutUTF8(std::move(*value), kValueLimit);
+    return value;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -316,7 +307,7 @@ void UI_Panel::SetUpdatedSettings(const SDMKeyValueList* list) {
             if (!text) {
                 platform::Log("UI_Panel::SetUpdatedSettings 'CFStringValue' for Tintguard "
                               "controls is NULL");
-                SetFromString(control, value);
+                SetControlFromString(control, value);
                 continue;
             }
             if (PPDXJobNote* note = FindOrCreateJobNote(keyword.c_str()))
@@ -337,7 +328,7 @@ void UI_Panel::SetUpdatedSettings(const SDMKeyValueList* list) {
             if (PPDXJobNote* note = FindOrCreateJobNote(keyword.c_str()); note && text)
                 note->SetUTF8Notes(text.get());
         } else if (control) {
-            SetFromString(control, value);
+            SetControlFromString(control, value);
         }
     }
     DrawUserPane();

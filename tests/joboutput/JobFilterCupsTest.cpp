@@ -32,23 +32,9 @@ TEST_F(JobFilterCupsTest, PrintedJobCarriesTheSnippets) {
     fs::create_directories(folder.path + "/tmp");
     fs::permissions(folder.path + "/tmp", fs::perms(01777));
 
-    Document ppd(new KWOPPD(FileRef(std::string(VEXTA_SOURCE_DIR) + "/samples/VextaSample.ppd"), 0));
-    Find<PPDXJobNote>(*ppd, "*Notes1")->SetNotes("Deliver to room 4");
-    platform::printing::PrintSettings settings;
-    PrintSettingsTicket settingsTicket(nullptr, &settings);
-    auto key = cf::Adopt(CreatePostscriptDataFileKey());
-    KWOJobTicket ticket(&settingsTicket, &settings, key.get());
-    JobDataContext context;
-    context.document = ppd.get();
-    context.settings = &settings;
-    context.hostProcessName = "vexta";
-    ASSERT_EQ(PostScriptJobData::Build(ticket, context), 0);
-    setenv("KWO_ROOT", folder.path.c_str(), 1);
-    setenv("KWO_SYSTEM_MINOR", "6", 1);
-    ASSERT_NE(ticket.Save(), nullptr);
-    unsetenv("KWO_SYSTEM_MINOR");
-    unsetenv("KWO_ROOT");
-    std::string name = settings.GetString(key->ToUTF8()).value_or("");
+    std::string name = WriteSampleJobData(folder.path, [](KWOPPD& ppd) {
+        Find<PPDXJobNote>(ppd, "*Notes1")->SetNotes("Deliver to room 4");
+    });
     ASSERT_FALSE(name.empty());
 
     fs::create_directories(folder.path + "/bin");
@@ -63,6 +49,7 @@ TEST_F(JobFilterCupsTest, PrintedJobCarriesTheSnippets) {
                                                   "%%Page: 1 1\n72 72 moveto (Job) show showpage\n"
                                                   "%%EOF\n");
     fs::permissions(document, fs::perms(0644));
+    auto key = cf::Adopt(CreatePostscriptDataFileKey());
     std::string lp = "lp -h " + cupsd.Server() + " -d " + PrivateCupsd::kQueue + " -o KWDuplex=DuplexNoTumble -o '" +
                      key->ToUTF8() + "=" + name + "' " + document + " >/dev/null";
     ASSERT_EQ(std::system(lp.c_str()), 0);

@@ -146,26 +146,14 @@ protected:
     // Writes the sample queue's job data as the panel does below minor version
     // 7; returns the name it stores in the print settings.
     std::string WriteJobData(const char* watermarkForm) {
-        Document ppd(new KWOPPD(FileRef(std::string(VEXTA_SOURCE_DIR) + "/samples/VextaSample.ppd"), 0));
-        Find<PPDXJobNote>(*ppd, "*Notes1")->SetNotes("ABC");
-        Find<PPDXRangeControl>(*ppd, "*KWScale")->SetValue(85);
         KWOWatermark watermark{std::string_view(watermarkForm)};
-        platform::printing::PrintSettings settings;
-        PrintSettingsTicket settingsTicket(nullptr, &settings);
-        auto key = cf::Adopt(CreatePostscriptDataFileKey());
-        KWOJobTicket ticket(&settingsTicket, &settings, key.get());
-        JobDataContext context;
-        context.document = ppd.get();
-        context.watermark = &watermark;
-        context.settings = &settings;
-        context.hostProcessName = "vexta";
-        EXPECT_EQ(PostScriptJobData::Build(ticket, context), 0);
-        setenv("KWO_ROOT", folder.path.c_str(), 1);
-        setenv("KWO_SYSTEM_MINOR", "6", 1);
-        EXPECT_NE(ticket.Save(), nullptr);
-        unsetenv("KWO_SYSTEM_MINOR");
-        unsetenv("KWO_ROOT");
-        return settings.GetString(key->ToUTF8()).value_or("");
+        return WriteSampleJobData(
+            folder.path,
+            [](KWOPPD& ppd) {
+                Find<PPDXJobNote>(ppd, "*Notes1")->SetNotes("ABC");
+                Find<PPDXRangeControl>(ppd, "*KWScale")->SetValue(85);
+            },
+            &watermark);
     }
 
     int Filter(const std::string& options) {
