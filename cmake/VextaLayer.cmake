@@ -9,6 +9,8 @@ function(vexta_layer name)
       ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.c)
     list(APPEND srcs ${s})
   endforeach()
+  # Qt views live in views/ folders beside their logic and build into vexta_views.
+  list(FILTER srcs EXCLUDE REGEX "/views/")
   foreach(x IN LISTS L_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${x}/")
   endforeach()
