@@ -42,6 +42,19 @@ public:
     virtual void PPDOptionKeyValueDidChange(std::string_view /*key*/, std::string_view /*choice*/) {
     }
 
+    // Hosts without a display (scripted sessions, their transcripts) act on the
+    // panel as its user would and read back what it shows. `action` and its
+    // arguments are the panel's own vocabulary, documented by the panel; false
+    // with `error` set for an action the panel does not know or cannot do.
+    virtual bool performUserAction(std::string_view /*action*/,
+                                   const std::vector<std::string>& /*arguments*/,
+                                   std::string* error) {
+        if (error != nullptr) *error = "this panel takes no scripted actions";
+        return false;
+    }
+    // What the panel shows now, as text lines; empty for a panel that cannot say.
+    virtual std::string describeForHeadlessHost() { return {}; }
+
     // The user pressed Print; false stops the printing.
     virtual bool shouldPrint() = 0;
     // The dialog closes, after shouldPrint when the user printed.
