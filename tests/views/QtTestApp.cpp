@@ -1,6 +1,5 @@
 #include "QtTestApp.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include <QApplication>
@@ -11,13 +10,8 @@
 namespace vexta_test {
 
 void EnsureQtApplication() {
-    if (QApplication::instance() != nullptr) return;
-    // A display of the developer's must not change what the tests see.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "test_views";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // The test program's main makes the application (main.cpp).
+    ASSERT_NE(QApplication::instance(), nullptr);
 }
 
 std::string SaveScreenshot(QWidget& widget, const std::string& name) {

@@ -8,8 +8,8 @@ class QWidget;
 
 namespace vexta_test {
 
-// Creates the offscreen application on first use; call it before making any
-// widget. Safe to call from every test.
+// Checks that the offscreen application of the test program's main is there;
+// call it before making any widget. Safe to call from every test.
 void EnsureQtApplication();
 
 // Renders `widget` (shown and laid out first) into
