@@ -142,7 +142,7 @@ void AddressWindow::ReloadTable() {
     }
 
     bool available = mModel.DiscoveryAvailable();
-    mProgressIndicator->setVisible(available);
+    mProgressIndicator->setVisible(available && table.numberOfRows() == 0);
     if (!available)
         mStatus->setText(Text("DISCOVERY_UNAVAILABLE",
                               "Printer discovery is unavailable; type the address."));
