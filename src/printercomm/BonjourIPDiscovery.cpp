@@ -52,9 +52,8 @@ std::string BonjourIPDiscovery::ServiceNameFromURL(std::string_view deviceURL, b
     std::size_t start = deviceURL.find("://");
     start = start == std::string_view::npos ? 0 : start + 3;
     std::size_t end = deviceURL.find_first_of("/?#", start);
-    std::string_view authority = deviceURL.substr(start, end == std::string_view::npos
-                                                             ? std::string_view::npos
-                                                             : end - start);
+    std::string_view authority = deviceURL.substr(
+        start, end == std::string_view::npos ? std::string_view::npos : end - start);
     std::string host = PercentDecoded(authority);
     if (RemoveSuffix(host, "._printer._tcp.local."))
         return host;
@@ -63,8 +62,9 @@ std::string BonjourIPDiscovery::ServiceNameFromURL(std::string_view deviceURL, b
     return host;
 }
 
-std::unique_ptr<BonjourIPDiscovery> BonjourIPDiscovery::initWithPrinterBonjourURL(
-    std::string_view deviceURL, platform::discovery::ServiceResolver* resolver) {
+std::unique_ptr<BonjourIPDiscovery>
+BonjourIPDiscovery::initWithPrinterBonjourURL(std::string_view deviceURL,
+                                              platform::discovery::ServiceResolver* resolver) {
     std::unique_ptr<BonjourIPDiscovery> discovery(new BonjourIPDiscovery);
     bool ipp = false;
     discovery->printerBonjourAddress = ServiceNameFromURL(deviceURL, &ipp);

@@ -20,8 +20,9 @@ public:
     static constexpr const char* kIPPType = "_ipp._tcp.";
 
     // Resolves at once. Without a resolver, the platform's own is used.
-    static std::unique_ptr<BonjourIPDiscovery> initWithPrinterBonjourURL(
-        std::string_view deviceURL, platform::discovery::ServiceResolver* resolver = nullptr);
+    static std::unique_ptr<BonjourIPDiscovery>
+    initWithPrinterBonjourURL(std::string_view deviceURL,
+                              platform::discovery::ServiceResolver* resolver = nullptr);
 
     // The resolved dotted IPv4 text, or empty.
     const std::string& printAddress() const { return printerAddress; }

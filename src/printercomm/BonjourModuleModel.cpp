@@ -8,7 +8,9 @@ BonjourModuleModel::BonjourModuleModel(PrinterAddressStore* store,
                                        platform::discovery::ServiceBrowser* browser)
     : mStore(store), mBrowser(browser) {}
 
-BonjourModuleModel::~BonjourModuleModel() { StopDiscovery(); }
+BonjourModuleModel::~BonjourModuleModel() {
+    StopDiscovery();
+}
 
 const std::vector<std::string>& BonjourModuleModel::BrowsedTypes() {
     static const std::vector<std::string> types{"_printer._tcp", "_ipp._tcp"};

@@ -47,8 +47,8 @@ std::string CustomizeQuickAccessDialogController::objectValue(const OutlineItem&
     return group.options[item.option].name;
 }
 
-std::vector<std::string> CustomizeQuickAccessDialogController::SelectedKeywords(
-    const std::vector<OutlineItem>& rows) const {
+std::vector<std::string>
+CustomizeQuickAccessDialogController::SelectedKeywords(const std::vector<OutlineItem>& rows) const {
     std::vector<OutlineItem> ordered = rows;
     std::sort(ordered.begin(), ordered.end(), [](const OutlineItem& a, const OutlineItem& b) {
         return a.group != b.group ? a.group < b.group : a.option < b.option;

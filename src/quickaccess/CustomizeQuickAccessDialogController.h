@@ -9,7 +9,7 @@
 struct UIPanelTree;
 
 struct QuickAccessOption {
-    std::string name;    // display name
+    std::string name; // display name
     std::string keyword;
 };
 

@@ -165,7 +165,8 @@ TEST_F(AddressWindowTest, OkRefusesInvalidAndEmptyAddressesAndStaysOpen) {
     struct Case {
         const char* text;
         const char* messageKey;
-    } cases[] = {{"10.0.0.5:631", "INVALID_IP_ADDRESS"}, {"my printer", "INVALID_IP_ADDRESS"},
+    } cases[] = {{"10.0.0.5:631", "INVALID_IP_ADDRESS"},
+                 {"my printer", "INVALID_IP_ADDRESS"},
                  {"", "IP_NOT_CONFIG"}};
     for (const Case& c : cases) {
         model.setIpAddressField(c.text);
@@ -259,11 +260,18 @@ TEST(BonjourIPDiscovery, ResolvesTheServiceNameOfTheDeviceURL) {
         std::vector<std::string> types;
         const char* address; // empty: not resolved
     } cases[] = {
-        {"dnssd://Office._ipp._tcp.local./", "Office", {"_printer._tcp.", "_ipp._tcp."}, "10.0.0.5"},
-        {"mdns://Office%20Printer._printer._tcp.local./", "Office Printer", {"_printer._tcp."},
+        {"dnssd://Office._ipp._tcp.local./",
+         "Office",
+         {"_printer._tcp.", "_ipp._tcp."},
+         "10.0.0.5"},
+        {"mdns://Office%20Printer._printer._tcp.local./",
+         "Office Printer",
+         {"_printer._tcp."},
          "10.0.0.6"},
-        {"dnssd://Office%20Printer._ipp._tcp.local/?uuid=1-2", "Office Printer",
-         {"_printer._tcp.", "_ipp._tcp."}, "10.0.0.6"},
+        {"dnssd://Office%20Printer._ipp._tcp.local/?uuid=1-2",
+         "Office Printer",
+         {"_printer._tcp.", "_ipp._tcp."},
+         "10.0.0.6"},
         {"dnssd://Lab._printer._tcp.local./", "Lab", {"_printer._tcp."}, ""},
         {"dnssd://Gone._printer._tcp.local./", "", {"_printer._tcp."}, ""},
     };

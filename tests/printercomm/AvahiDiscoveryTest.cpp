@@ -91,9 +91,12 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
     return done();
 }
 
-bool Executable(const char* path) { return access(path, X_OK) == 0; }
+bool Executable(const char* path) {
+    return access(path, X_OK) == 0;
+}
 
-constexpr char kBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+constexpr char kBusConfig[] =
+    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>system</type>
@@ -121,8 +124,8 @@ publish-workstation=no
 class AvahiDiscoveryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* program : {"/usr/bin/dbus-daemon", "/usr/sbin/avahi-daemon",
-                                    "/usr/bin/avahi-publish"})
+        for (const char* program :
+             {"/usr/bin/dbus-daemon", "/usr/sbin/avahi-daemon", "/usr/bin/avahi-publish"})
             if (!Executable(program))
                 GTEST_SKIP() << program << " is not installed";
         if (geteuid() != 0)
@@ -133,8 +136,9 @@ protected:
         config.replace(config.find("@SOCKET@"), 8, socket);
         folder.Write("bus.conf", config);
         bus = std::make_unique<Spawned>(
-            std::vector<std::string>{"/usr/bin/dbus-daemon", "--config-file=" + (folder / "bus.conf"),
-                                     "--nofork", "--nopidfile"},
+            std::vector<std::string>{"/usr/bin/dbus-daemon",
+                                     "--config-file=" + (folder / "bus.conf"), "--nofork",
+                                     "--nopidfile"},
             folder / "dbus.log");
         ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(socket); }, 5s))
             << testsupport::ReadText(folder / "dbus.log");
@@ -216,16 +220,16 @@ TEST_F(AvahiDiscoveryTest, PublishedPrintersAreListedResolvedAndWithdrawn) {
         EXPECT_TRUE(DottedIPv4(service.address)) << service.name << " " << service.address;
 
     // The queue's device URL names the service; its printer service resolves.
-    auto resolved = BonjourIPDiscovery::initWithPrinterBonjourURL(
-        "dnssd://" + both + "._ipp._tcp.local./");
+    auto resolved =
+        BonjourIPDiscovery::initWithPrinterBonjourURL("dnssd://" + both + "._ipp._tcp.local./");
     EXPECT_TRUE(resolved->didResolve());
     EXPECT_TRUE(DottedIPv4(resolved->printAddress())) << resolved->printAddress();
     // A printer that offers IPP alone is found under the type its URL names.
     auto ipp = BonjourIPDiscovery::initWithPrinterBonjourURL("dnssd://" + ippOnly +
                                                              "._ipp._tcp.local/?uuid=1");
     EXPECT_TRUE(ipp->didResolve());
-    auto missing = BonjourIPDiscovery::initWithPrinterBonjourURL(
-        "dnssd://Nobody Here._printer._tcp.local./");
+    auto missing =
+        BonjourIPDiscovery::initWithPrinterBonjourURL("dnssd://Nobody Here._printer._tcp.local./");
     EXPECT_FALSE(missing->didResolve());
     EXPECT_EQ(missing->printAddress(), "");
 

@@ -129,8 +129,8 @@ TEST_F(QuickAccessTest, ButtonStatesFollowTheSelection) {
         std::vector<int> rows;
         bool remove, up, down;
     } cases[] = {
-        {{}, false, false, false},     {{0}, true, false, true}, {{3}, true, true, false},
-        {{1}, true, true, true},       {{1, 2}, true, false, false},
+        {{}, false, false, false}, {{0}, true, false, true},     {{3}, true, true, false},
+        {{1}, true, true, true},   {{1, 2}, true, false, false},
     };
     for (const Case& c : cases) {
         editor->itemSelectedInShortcuts(c.rows);

@@ -19,9 +19,9 @@ public:
         std::string domain;
         std::chrono::milliseconds timeout;
     };
-    std::vector<platform::discovery::ServiceAddress> Resolve(
-        const std::string& name, const std::vector<std::string>& types, const std::string& domain,
-        std::chrono::milliseconds timeout) override {
+    std::vector<platform::discovery::ServiceAddress>
+    Resolve(const std::string& name, const std::vector<std::string>& types,
+            const std::string& domain, std::chrono::milliseconds timeout) override {
         calls.push_back({name, types, domain, timeout});
         auto found = answers.find(name);
         return found == answers.end() ? std::vector<platform::discovery::ServiceAddress>{}

@@ -79,7 +79,10 @@ QtBonjourModuleController::QtBonjourModuleController(PDEData* data, UI_Panel* pa
     Refresh();
 }
 
-QtBonjourModuleController::~QtBonjourModuleController() = default;
+QtBonjourModuleController::~QtBonjourModuleController() {
+    // The window works on the model, which goes before the widget's children.
+    delete mWindow;
+}
 
 QString QtBonjourModuleController::Text(const char* key, const char* fallback) const {
     return QString::fromStdString(
@@ -116,7 +119,9 @@ void QtBonjourModuleController::setBIDIStatusON(bool on) {
     Refresh();
 }
 
-bool QtBonjourModuleController::BIDIStatusON() const { return mModel.isBIDIEnabled(); }
+bool QtBonjourModuleController::BIDIStatusON() const {
+    return mModel.isBIDIEnabled();
+}
 
 void QtBonjourModuleController::greyoutConfigureButton(bool enabled) {
     mModel.greyoutConfigureButton(enabled);

@@ -68,7 +68,8 @@ void OnResolved(AvahiServiceResolver* resolver, AvahiIfIndex interface, AvahiPro
         avahi_address_snprint(text, sizeof text, address);
         std::lock_guard lock(state->mutex);
         for (Instance& instance : state->instances)
-            if (instance.Same(interface, protocol, name, type, domain) && instance.address != text) {
+            if (instance.Same(interface, protocol, name, type, domain) &&
+                instance.address != text) {
                 instance.address = text;
                 ++state->generation;
             }
@@ -117,13 +118,17 @@ void OnBrowse(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protoc
     }
 }
 
-bool Loopback(const std::string& address) { return address.rfind("127.", 0) == 0; }
+bool Loopback(const std::string& address) {
+    return address.rfind("127.", 0) == 0;
+}
 
 } // namespace
 
 AvahiDiscoveryBrowser::AvahiDiscoveryBrowser() : mState(std::make_unique<State>()) {}
 
-AvahiDiscoveryBrowser::~AvahiDiscoveryBrowser() { Stop(); }
+AvahiDiscoveryBrowser::~AvahiDiscoveryBrowser() {
+    Stop();
+}
 
 bool AvahiDiscoveryBrowser::Start(const std::vector<std::string>& types) {
     Stop();

@@ -69,7 +69,8 @@ AddressWindow::AddressWindow(BonjourModuleModel& model, BundleStringSource* stri
     auto* buttons = new QDialogButtonBox(this);
     mOK = buttons->addButton(Text("OK", "OK"), QDialogButtonBox::AcceptRole);
     mOK->setDefault(true);
-    QPushButton* cancel = buttons->addButton(Text("CANCEL", "Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(Text("CANCEL", "Cancel"), QDialogButtonBox::RejectRole);
     connect(mOK, &QPushButton::clicked, this, &AddressWindow::OKClicked);
     connect(cancel, &QPushButton::clicked, this, &AddressWindow::clickedCancel);
 
@@ -121,17 +122,18 @@ void AddressWindow::ReloadTable() {
     mTable->clearSelection();
     mTable->setRowCount(table.numberOfRows());
     for (int row = 0; row < table.numberOfRows(); ++row)
-        for (auto column : {DiscoveredPrinterTable::kNameColumn,
-                            DiscoveredPrinterTable::kAddressColumn})
-            mTable->setItem(row, column,
-                            new QTableWidgetItem(
-                                QString::fromStdString(table.objectValue(column, row))));
+        for (auto column :
+             {DiscoveredPrinterTable::kNameColumn, DiscoveredPrinterTable::kAddressColumn})
+            mTable->setItem(
+                row, column,
+                new QTableWidgetItem(QString::fromStdString(table.objectValue(column, row))));
     if (table.selectedRowIndex() >= 0)
         mTable->selectRow(table.selectedRowIndex());
 
     QHeaderView* header = mTable->horizontalHeader();
     header->setSortIndicatorShown(false);
-    for (auto column : {DiscoveredPrinterTable::kNameColumn, DiscoveredPrinterTable::kAddressColumn}) {
+    for (auto column :
+         {DiscoveredPrinterTable::kNameColumn, DiscoveredPrinterTable::kAddressColumn}) {
         auto indicator = table.Indicator(column);
         if (indicator == DiscoveredPrinterTable::kNoIndicator)
             continue;
@@ -144,8 +146,8 @@ void AddressWindow::ReloadTable() {
     bool available = mModel.DiscoveryAvailable();
     mProgressIndicator->setVisible(available && table.numberOfRows() == 0);
     if (!available)
-        mStatus->setText(Text("DISCOVERY_UNAVAILABLE",
-                              "Printer discovery is unavailable; type the address."));
+        mStatus->setText(
+            Text("DISCOVERY_UNAVAILABLE", "Printer discovery is unavailable; type the address."));
     else if (table.numberOfRows() == 0)
         mStatus->setText(Text("DISCOVERY_SEARCHING", "Looking for printers on the network..."));
     else

@@ -20,8 +20,7 @@ constexpr int kOptionRole = Qt::UserRole + 1;
 
 } // namespace
 
-QuickAccessDialog::QuickAccessDialog(UI_Panel* panel, BundleStringSource* strings,
-                                     QWidget* parent)
+QuickAccessDialog::QuickAccessDialog(UI_Panel* panel, BundleStringSource* strings, QWidget* parent)
     : QDialog(parent), mOwnStrings(strings ? nullptr : std::make_unique<PDEBundleStrings>()),
       mStrings(strings ? strings : mOwnStrings.get()), mController(panel) {
     setWindowTitle(Text("QUICK_ACCESS_TITLE", "Customize Quick Access"));
