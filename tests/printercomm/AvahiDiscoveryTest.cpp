@@ -128,8 +128,13 @@ protected:
              {"/usr/bin/dbus-daemon", "/usr/sbin/avahi-daemon", "/usr/bin/avahi-publish"})
             if (!Executable(program))
                 GTEST_SKIP() << program << " is not installed";
-        if (geteuid() != 0)
-            GTEST_SKIP() << "avahi-daemon needs root to start (tried as uid " << geteuid() << ")";
+        if (geteuid() != 0) {
+            // Only root starts a daemon; a running one of the machine will do.
+            if (!platform::discovery::MakeAvahiServiceBrowser()->Start({"_ipp._tcp"}))
+                GTEST_SKIP() << "avahi-daemon needs root to start (running as uid " << geteuid()
+                             << ") and no daemon is reachable on the system bus";
+            return;
+        }
 
         std::string socket = folder / "system_bus_socket";
         std::string config = kBusConfig;
@@ -158,9 +163,16 @@ protected:
             10s);
         if (!reachable) {
             std::string log = testsupport::ReadText(folder / "avahi.log");
-            if (log.find("already running") != std::string::npos)
-                GTEST_SKIP() << "another avahi-daemon holds this machine: " << log;
-            FAIL() << "avahi-daemon did not come up: " << log;
+            if (log.find("already running") == std::string::npos)
+                FAIL() << "avahi-daemon did not come up: " << log;
+            // The machine runs its own daemon: use that one on the system bus.
+            avahi.reset();
+            busAddress.reset();
+            bus.reset();
+            auto probe = platform::discovery::MakeAvahiServiceBrowser();
+            if (!probe->Start({"_ipp._tcp"}))
+                GTEST_SKIP() << "another avahi-daemon holds this machine and is not reachable: "
+                             << log;
         }
     }
     void TearDown() override {
