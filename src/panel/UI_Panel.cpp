@@ -11,6 +11,7 @@
 #include "panel/ControlValueText.h"
 #include "panel/ControlsView.h"
 #include "panel/HeadlessViews.h"
+#include "panel/PanelAlerts.h"
 #include "panel/PDEBundle.h"
 #include "panel/PDEData.h"
 #include "platform/Log.h"
@@ -37,33 +38,6 @@ namespace {
 
 constexpr const char* kTintguardKeywords[] = {"*KWOutProfile", "*KWSimulation",
                                               "*KWRGBOverride"};
-constexpr const char* kBidiTable = "BidiStrings";
-
-PanelAlert InvalidAddressAlert() {
-    return {kBidiTable,
-            "INVALID_IP_ADDRESS",
-            "You have entered an invalid IP Address or DNS Name",
-            "PRESS_OKAY",
-            "Press OK to enter a new IP Address or DNS Name.",
-            "OK",
-            "OK",
-            "",
-            ""};
-}
-
-PanelAlert BidiAlert() {
-    return {kBidiTable,
-            "BIDI_SPOOLER_DELAY_S",
-            "Two-Way Communication with the Vexta controller cannot be established",
-            "BIDI_SPOOLER_DELAY_L",
-            "Select Continue to access Vexta options without Two-Way Communication. Select "
-            "Cancel to exit and try your connection again later.",
-            "CONTINUE",
-            "Continue",
-            "CANCEL",
-            "Cancel"};
-}
-
 } // namespace
 
 UI_Panel::UI_Panel(PDEData* data, std::unique_ptr<CustomizePaneController> view)
@@ -340,7 +314,7 @@ void UI_Panel::OnJPReturn() {
         // Only a launch that went two-way has something left to try; one that
         // failed without it would fail the same way again, round after round.
         bool wasTwoWay = SharedListFieldText(mBlock->twoWayFlag) == "1";
-        if (mControlsView->runAlert(BidiAlert()) && wasTwoWay) {
+        if (mControlsView->runAlert(BiDiAlert()) && wasTwoWay) {
             if (mAddressController)
                 mAddressController->setBIDIStatusON(false);
             mData->SetSolvanePrinterAddress(
