@@ -63,6 +63,14 @@ protected:
     std::string PrintersFile() const { return harness.Root() + "/vexta-printers.plist"; }
     std::string BundleCopy() const { return harness.Root() + "/plugins/VextaFeaturesPDE.plugin"; }
 
+    // Adds a queue whose PPD is the sample's text with `extra` appended.
+    void AddQueue(const std::string& name, const std::string& extra) {
+        std::string path = harness.Root() + "/" + name + ".ppd";
+        std::ofstream(path) << testsupport::ReadText(SamplePPD()) << extra;
+        extraQueues.emplace_back(name, path);
+        WritePrinters();
+    }
+
     void WritePrinters() {
         auto entry = [&](const std::string& name, const std::string& ppd) {
             return "<dict><key>Name</key><string>" + name + "</string><key>PPD</key><string>" +
@@ -76,7 +84,11 @@ protected:
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                "<key>Printers</key><array>"
             << entry(kSampleQueue, SamplePPD())
-            << entry(kUnlistedQueue, harness.Root() + "/Unlisted.ppd") << "</array></dict></plist>\n";
+            << entry(kUnlistedQueue, harness.Root() + "/Unlisted.ppd");
+        std::ofstream out(PrintersFile(), std::ios::app);
+        for (auto const& [name, ppd] : extraQueues)
+            out << entry(name, ppd);
+        out << "</array></dict></plist>\n";
     }
 
     // The host on the private bundle copy.
@@ -96,6 +108,7 @@ protected:
         return panelhost::Normalized(host->Transcript(), harness.Root());
     }
 
+    std::vector<std::pair<std::string, std::string>> extraQueues;
     vexta::testing::ReceiverHarness harness;
     testsupport::ScopedEnv kwoRoot, minor, home, printers, jpModule, jpScript, language, lang;
     std::unique_ptr<panelhost::RecordingPrintSystem> system;
