@@ -85,9 +85,13 @@ UI_Panel::UI_Panel(PDEData* data, std::unique_ptr<CustomizePaneController> view)
     SetTwoWayFields(!address.empty() && bidi, address);
 
     GetWatermarks(mBlock);
+    // A new panel has no result of the module yet: an earlier dialog's
+    // snapshot says nothing about its settings.
+    gotSharedListFromJP = false;
+    gotServerPresetFromJP = false;
     SDMKeyValueList list{};
     GetDefaultSettings(&list);
-    Create_SharedMemoryList_From_SDMList(mBlock, &list);
+    Create_SharedMemoryList_From_SDMList(mBlock, &list, SDMListPeer::Panel);
     FreeSDMList(&list);
 
     SetSharedListFieldText(mBlock->ppdPath, mData->LocalPPDPath());
@@ -275,7 +279,7 @@ void UI_Panel::LaunchJobProperties(JP_ACTIONS action) {
         mAddressController->greyoutBIDICheckbox(false);
     }
 
-    Create_SharedMemoryList_From_SDMList(mBlock, &list);
+    Create_SharedMemoryList_From_SDMList(mBlock, &list, SDMListPeer::Panel);
     FreeSDMList(&list);
     SetSharedListFieldText(mBlock->result, "-1");
 
@@ -302,7 +306,7 @@ void UI_Panel::OnJPReturn() {
     std::string_view result = SharedListFieldText(mBlock->result);
     if (result == "0") {
         SDMKeyValueList list{};
-        if (Create_SDMList_From_SharedMemoryList(&list, mBlock) == 0) {
+        if (Create_SDMList_From_SharedMemoryList(&list, mBlock, SDMListPeer::Panel) == 0) {
             UpdateWatermarks(mBlock);
             SetUpdatedSettings(&list);
             mData->SaveWatermarksToPreferences();
