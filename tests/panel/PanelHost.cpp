@@ -82,6 +82,7 @@ bool Host::Open(const std::string& queue) {
         return false;
     }
     mDialog = std::make_unique<Dialog>(mSystem, *printer, Saved(queue));
+    mDialog->processName = processName;
     auto panels = mPlugInObject->PDEPanelsForType(platform::pde::kGeneralPrintDialogTypeID,
                                                       *mDialog);
     Flush();
