@@ -190,6 +190,11 @@ void Host::Describe() {
         start = end + 1;
     }
     bool changed = false;
+    for (const std::string& line : mShown)
+        if (std::find(shown.begin(), shown.end(), line) == shown.end()) {
+            mLines.push_back("  | - " + line);
+            changed = true;
+        }
     for (const std::string& line : shown)
         if (std::find(mShown.begin(), mShown.end(), line) == mShown.end()) {
             mLines.push_back("  | " + line);

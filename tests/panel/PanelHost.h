@@ -132,7 +132,7 @@ public:
     // Ends the dialog: close (cancelled unless printed), keep the settings.
     void Close();
     // After an action or a step the transcript holds only the lines of the
-    // panel's description that changed.
+    // panel's description that changed: gone ones as "- line", then new ones.
     // Forgets the transcript so far.
     void ClearTranscript() { mLines.clear(); }
     // The process name the next dialogs give the panel.

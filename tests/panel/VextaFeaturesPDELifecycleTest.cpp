@@ -211,3 +211,23 @@ TEST_F(TwoWayTest, ConnectionErrorCancelsTheQueuesJobsAndSaysSo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, ScriptedActionsAsTheHeadlessHostUsesThem) {
+    MakeHost();
+    ASSERT_TRUE(host->Open(kSampleQueue));
+    // The quick-access list becomes these options; one the basic panel may
+    // not show is left out.
+    EXPECT_TRUE(host->Act("customize", {"KWMediaType", "KWDuplex", "KWMMInUse", "InputSlot"}));
+    EXPECT_TRUE(host->Act("set-option", {"KWMediaType", "Transparency"}));
+    // Greyed choices cannot be picked.
+    EXPECT_FALSE(host->Act("set-option", {"KWDuplex", "DuplexTumble"}));
+    EXPECT_TRUE(host->Act("watermark", {"2"}));
+    EXPECT_FALSE(host->Act("watermark", {"6"}));
+    EXPECT_TRUE(host->Act("defaults"));
+    host->Close();
+    ExpectGolden(Transcript(), "lifecycle-scripted-actions.txt");
+}
+
+} // namespace
