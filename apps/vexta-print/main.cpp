@@ -18,10 +18,14 @@
 #include "DialogScript.h"
 #include "PrintDialogHost.h"
 #include "SavedPrintSettings.h"
+#include "platform/SystemFacts.h"
 #include "platform/pde/PluginLoader.h"
 #include "platform/printing/PrintSystem.h"
 
 namespace {
+
+// This program is the application the panels print from.
+constexpr const char* kBundleIdentifier = "com.vexta.print.dialog";
 
 int Usage() {
     std::fprintf(stderr,
@@ -75,6 +79,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    platform::SetHostBundleIdentifier(kBundleIdentifier);
     std::unique_ptr<platform::printing::PrintSystem> system;
     if (cups)
         system = server.empty() ? platform::printing::CreateCupsPrintSystem()
