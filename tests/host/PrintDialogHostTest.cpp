@@ -150,6 +150,20 @@ TEST_F(PrintDialogHostTest, SettingsAreKeptPerQueueWhenPrintedAndDroppedWhenCanc
     EXPECT_FALSE(fs::exists(Output("Vexta_Sample") + "/2.ps")) << "a cancelled dialog printed";
 }
 
+TEST_F(PrintDialogHostTest, ACustomPaperReachesThePanelAndIsKept) {
+    ASSERT_TRUE(Run("queue Other\npaper custom Banner 600 1800\nprint " + Doc() + "\n"));
+    std::vector<std::string> calls = Calls();
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + 3, calls.begin() + 5),
+              (std::vector<std::string>{"paper-changed", "willShow Banner"}));
+    auto saved = SavedPrintSettings(mRoot / "config").Load("Other");
+    ASSERT_TRUE(saved);
+    platform::printing::PageFormat format;
+    ASSERT_TRUE(format.LoadPaperTicket(platform::printing::PrintSettings(*saved)));
+    EXPECT_TRUE(format.GetPaper().customPaper);
+    EXPECT_EQ(format.GetPaper().unadjustedPaperRect.bottom, 1800);
+    EXPECT_EQ(format.GetPaper().unadjustedPaperRect.right, 600);
+}
+
 TEST_F(PrintDialogHostTest, DamagedSavedSettingsStartAfresh) {
     mRoot.Write("config/Vexta_Sample.plist", "<plist><dict><key>x</key>");
     std::string transcript;
