@@ -80,7 +80,8 @@ TEST(WholeRoadTest, MainJobPrintsTheSampleJobWithThePanelsJobData) {
     EXPECT_NE(report.find("Command_WritePSTemp"), std::string::npos) << report;
     EXPECT_NE(report.find("*KWDuplex DuplexNoTumble"), std::string::npos) << report;
     EXPECT_NE(report.find("*KWColorMode Gray"), std::string::npos) << report;
-    EXPECT_NE(report.find("settings restored from"), std::string::npos) << report;
+    EXPECT_NE(report.find("its saved print settings restored:\n  *PageSize = A3\n"), std::string::npos)
+        << report;
     EXPECT_NE(transcript.find("job 1 submitted to Vexta_Sample"), std::string::npos) << transcript;
 
     EXPECT_EQ(CheckJob(work / "jobdata.plist", work / "job-1.prn"), 2);
