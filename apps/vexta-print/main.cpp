@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
     } else {
         std::ifstream in(scriptPath);
         if (!in) {
-            std::fprintf(stderr, "vexta-print: cannot read the script %s: %s\n",
-                         scriptPath.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "vexta-print: cannot read the script %s: %s\n", scriptPath.c_str(),
+                         std::strerror(errno));
             return 2;
         }
         script = DialogScript::Parse(in, &error);
