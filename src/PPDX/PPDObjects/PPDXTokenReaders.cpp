@@ -3,6 +3,7 @@
 // several lines pull the following lines from the stream being parsed.
 #include "PPDX/PPDObjects/PPDX.h"
 
+#include "PPDX/Utilities/ByteScan.h"
 #include "PPDX/Utilities/PPDStream.h"
 
 #include <algorithm>
@@ -79,22 +80,30 @@ constexpr EndSet MakeEndSet(std::string_view delimiters) {
     return set;
 }
 
-// The sets of the grammar's own delimiter strings are made once; NextToken
-// is called for every token of the file.
-EndSet EndSetFor(char const* delimiters) {
-    static constexpr char const* kKnown[] = {
-        kMainKeywordDelimiters,   kOptionKeywordDelimiters, kTranslationStringDelimiters,
-        kFlagKeywordDelimiters,   kEndofLineDelimiters,     kConstraintDelimiters,
-        kRangeStringDelimiters,   kSpecialOptionKeywordDelimiter};
-    static constexpr EndSet kSets[] = {
-        MakeEndSet(kMainKeywordDelimiters),   MakeEndSet(kOptionKeywordDelimiters),
-        MakeEndSet(kTranslationStringDelimiters), MakeEndSet(kFlagKeywordDelimiters),
-        MakeEndSet(kEndofLineDelimiters),     MakeEndSet(kConstraintDelimiters),
-        MakeEndSet(kRangeStringDelimiters),   MakeEndSet(kSpecialOptionKeywordDelimiter)};
-    for (size_t i = 0; i < std::size(kKnown); ++i)
-        if (delimiters == kKnown[i])
-            return kSets[i];
-    return MakeEndSet(delimiters ? std::string_view(delimiters) : std::string_view());
+// The end of the token that starts at p: the first line end or delimiter, or
+// end. The grammar's own delimiter strings are scanned for with their bytes
+// fixed; NextToken is called for every token of the file.
+char const* FindTokenEnd(char const* p, char const* end, char const* delimiters) {
+    using bytescan::FindAnyOf;
+    if (delimiters == kMainKeywordDelimiters)
+        return FindAnyOf<' ', '\t', ':', '\n', '\r'>(p, end);
+    if (delimiters == kTranslationStringDelimiters || delimiters == kSpecialOptionKeywordDelimiter)
+        return FindAnyOf<':', '\n', '\r'>(p, end);
+    if (delimiters == kOptionKeywordDelimiters)
+        return FindAnyOf<'/', ':', '\n', '\r'>(p, end);
+    if (delimiters == kFlagKeywordDelimiters)
+        return FindAnyOf<'|', ':', '"', '\n', '\r'>(p, end);
+    if (delimiters == kEndofLineDelimiters)
+        return FindAnyOf<'\n', '\r'>(p, end);
+    if (delimiters == kConstraintDelimiters)
+        return FindAnyOf<' ', '\t', '\n', '\r'>(p, end);
+    if (delimiters == kRangeStringDelimiters || delimiters == kFloatRangeStringDelimiters)
+        return FindAnyOf<';', '(', ')', '\n', '\r'>(p, end);
+    EndSet const set = MakeEndSet(delimiters ? std::string_view(delimiters) : std::string_view());
+    auto isEnd = [&set](unsigned char c) { return (set.bits[c >> 6] >> (c & 63)) & 1; };
+    while (p < end && !isEnd(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
 }
 
 } // namespace
@@ -120,14 +129,9 @@ void PPDX::StripTrailingWhiteSpace(char* text) {
 bool PPDX::NextToken(PPDStream& stream, char* out, char const* delimiters, bool strip) {
     // The bytes that end a token: the line ends and the delimiters. The
     // token is found in one pass over the range, then copied and passed.
-    EndSet const set = EndSetFor(delimiters);
-    uint64_t const* const ends = set.bits;
-    auto isEnd = [ends](unsigned char c) { return (ends[c >> 6] >> (c & 63)) & 1; };
     char const* const begin = stream.Current();
     char const* const end = stream.End();
-    char const* p = begin;
-    while (p < end && !isEnd(static_cast<unsigned char>(*p)))
-        ++p;
+    char const* p = FindTokenEnd(begin, end, delimiters);
     // Past 255 characters the token is still read to its end, but not kept.
     size_t n = static_cast<size_t>(p - begin);
     if (n > kLineSizeLimit - 1)
