@@ -20,6 +20,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,9 +34,9 @@ bool StartsWith(char const* text, char const* prefix, size_t prefixLength) {
     return std::strncmp(text, prefix, prefixLength) == 0;
 }
 
-bool IsBlockEnd(char const* token) {
-    for (char const* end : {"*CloseUI", "*KWCloseUI", "*CloseUIKWO", "*EndUI"})
-        if (Equals(token, end))
+bool IsBlockEnd(std::string_view token) {
+    for (std::string_view end : {"*CloseUI", "*KWCloseUI", "*CloseUIKWO", "*EndUI"})
+        if (token == end)
             return true;
     return false;
 }
@@ -59,8 +60,8 @@ struct ChoiceToken {
     bool hasChoice;
 };
 
-void ReadChoiceToken(char const* token, ChoiceToken& out) {
-    PPDStream stream(token, static_cast<int64_t>(std::strlen(token)));
+void ReadChoiceToken(std::string_view token, ChoiceToken& out) {
+    PPDStream stream(token.data(), static_cast<int64_t>(token.size()));
     PPDX::NextToken(stream, out.mainKeyword, kMainKeywordDelimiters, true);
     out.hasChoice = PPDX::NextToken(stream, out.choice, kOptionKeywordDelimiters, true) &&
                     out.choice[0] != '\0';
@@ -73,10 +74,10 @@ char const* ItemKeyword(void* item) {
     return keyword ? static_cast<char const*>(*keyword) : "";
 }
 
-void DeleteItems(PointerList& items) {
-    for (PointerListItr it = items.Begin(); it != items.End(); ++it)
-        delete static_cast<_PopupItem*>(*it);
-    items.MakeEmpty();
+void DeleteItems(std::vector<_PopupItem*>& items) {
+    for (_PopupItem* item : items)
+        delete item;
+    items.clear();
 }
 
 } // namespace
@@ -113,7 +114,7 @@ PPDXErrorObj* KWOPPD::ParseOpenUI(PPDStream& line, char const* optionName, Point
 PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const* translation,
                                         PointerList& flags, PPDXGroup* group, bool pickMany) {
     size_t const nameLength = std::strlen(optionName);
-    PointerList items;
+    std::vector<_PopupItem*> items;
     CString* defaultKeyword = nullptr;
     PPDXErrorObj* failure = nullptr;
     bool closed = false;
@@ -128,18 +129,19 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
         defaultKeyword = new (std::nothrow) CString(value);
     };
 
+    std::string_view const name(optionName, nameLength);
     std::string_view line;
     while (!closed && ReadNextLine(line)) {
         PPDStream lineStream(line.data(), static_cast<int64_t>(line.size()));
-        char token[kLineSizeLimit];
-        while (NextToken(lineStream, token, kTranslationStringDelimiters, true)) {
+        std::string_view token;
+        while (NextTokenView(lineStream, token, kTranslationStringDelimiters, true)) {
             if (IsBlockEnd(token)) {
                 closed = true;
                 break;
             }
-            if (Equals(token, "*OrderDependency"))
+            if (token == "*OrderDependency")
                 continue;
-            if (Equals(token, kDefaultPrefix)) {
+            if (token == kDefaultPrefix) {
                 char option[kLineSizeLimit];
                 char value[kLineSizeLimit];
                 if (NextToken(lineStream, option, kOptionKeywordDelimiters, true) &&
@@ -148,7 +150,7 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
                     setDefault(value);
                 continue;
             }
-            if (StartsWith(token, kDefaultPrefix, kDefaultPrefixLength)) {
+            if (token.starts_with(kDefaultPrefix)) {
                 char value[kLineSizeLimit];
                 if (NextToken(lineStream, value, kOptionKeywordDelimiters, true))
                     setDefault(value);
@@ -156,7 +158,7 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
                     NextToken(lineStream, value, kOptionKeywordDelimiters, true);
                 continue;
             }
-            if (!StartsWith(token, optionName, nameLength))
+            if (!token.starts_with(name))
                 continue;
 
             // A choice line: its code runs on from the rest of the line.
@@ -166,12 +168,12 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
             long codeLength = GetPostscriptString(lineStream, code, sizeof code);
             if (!choice.hasChoice || failure)
                 continue;
-            cf::String const* name = ConvertText(choice.translation);
-            _PopupItem* item = _PopupItem::Create(choice.choice, name,
+            cf::String const* text = ConvertText(choice.translation);
+            _PopupItem* item = _PopupItem::Create(choice.choice, text,
                                                   codeLength > 0 ? code : nullptr, codeLength);
-            cf::Release(name);
+            cf::Release(text);
             if (item)
-                items.PushBack(item);
+                items.push_back(item);
         }
     }
     if (!closed) {
@@ -192,18 +194,18 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
         return NewError(PPDErr_NoParent, optionName, false);
     }
     // A default that names no choice falls back to the first choice.
-    if (defaultKeyword && !items.Empty()) {
+    if (defaultKeyword && !items.empty()) {
         bool matched = false;
-        for (PointerListItr it = items.Begin(); it != items.End() && !matched; ++it)
-            matched = Equals(ItemKeyword(*it), *defaultKeyword);
+        for (size_t i = 0; i < items.size() && !matched; ++i)
+            matched = Equals(ItemKeyword(items[i]), *defaultKeyword);
         if (!matched)
-            *defaultKeyword = ItemKeyword(items.Front());
+            *defaultKeyword = ItemKeyword(items.front());
     }
     bool installable = group && Equals(group->Keyword(), kInstallableGroupKeyword);
 
     PPDXPopupControl* control = new (std::nothrow) PPDXPopupControl(
-        optionName, translation, flags, true, pickMany, installable, items, defaultKeyword,
-        mConstraints);
+        optionName, translation, flags, true, pickMany, installable, std::move(items),
+        defaultKeyword, mConstraints);
     if (!control) {
         DeleteItems(items);
         delete defaultKeyword;
