@@ -114,7 +114,8 @@ PPDXErrorObj* KWOPPD::ParseOpenUI(PPDStream& line, char const* optionName, Point
 PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const* translation,
                                         PointerList& flags, PPDXGroup* group, bool pickMany) {
     size_t const nameLength = std::strlen(optionName);
-    std::vector<_PopupItem*> items;
+    std::vector<_PopupItem*>& items = mItemScratch;
+    items.clear();
     CString* defaultKeyword = nullptr;
     PPDXErrorObj* failure = nullptr;
     bool closed = false;
@@ -203,21 +204,29 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
     }
     bool installable = group && Equals(group->Keyword(), kInstallableGroupKeyword);
 
-    PPDXPopupControl* control = new (std::nothrow) PPDXPopupControl(
-        optionName, translation, flags, true, pickMany, installable, std::move(items),
-        defaultKeyword, mConstraints);
+    PPDXPopupControl* control = nullptr;
+    try {
+        control = new (std::nothrow) PPDXPopupControl(
+            optionName, translation, flags, true, pickMany, installable,
+            std::vector<_PopupItem*>(items.begin(), items.end()), defaultKeyword, mConstraints);
+    } catch (std::bad_alloc const&) {
+    }
     if (!control) {
         DeleteItems(items);
         delete defaultKeyword;
         return NewError(PPDErr_OutOfMemory, optionName, false);
     }
+    // The control owns the items now.
+    items.clear();
     SetupControl(group, control, true);
     // The key is interned before its first choice, as a pair-wise insert would.
     CStringSoup* strings = mConstraints->GetConstraintStrings();
     long keyId = -1;
     for (_PopupItem* item = control->FirstItem(); item; item = control->NextItem()) {
-        if (keyId < 0)
+        if (keyId < 0) {
             keyId = strings->Insert(optionName);
+            mConstraints->KVSReserve(keyId, static_cast<size_t>(control->ItemCount()));
+        }
         mConstraints->KVSInsert(keyId, strings->InsertView(ItemKeyword(item)));
     }
     return nullptr;

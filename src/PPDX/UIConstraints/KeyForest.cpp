@@ -36,6 +36,16 @@ void KeyForest::insert(long key, long option) {
     choices.push_back(option);
 }
 
+void KeyForest::reserve(long key, std::size_t count) {
+    if (!IsDense(key))
+        return;
+    const auto at = static_cast<std::size_t>(key);
+    if (at >= mDense.size())
+        mDense.resize(at + 1);
+    std::vector<long>& choices = mDense[at];
+    choices.reserve(choices.size() + count);
+}
+
 const std::vector<long>* KeyForest::GetItems(long key) const {
     if (IsDense(key)) {
         const auto at = static_cast<std::size_t>(key);

@@ -17,6 +17,8 @@ public:
 
     // Appends a choice to the key (no duplicate check).
     void insert(long key, long option);
+    // Room for that many more choices of the key.
+    void reserve(long key, std::size_t count);
     // The key's choices, or null when none were recorded.
     const std::vector<long>* GetItems(long key) const;
     // Fills *out (made when null, emptied otherwise) with every (key, choice),
