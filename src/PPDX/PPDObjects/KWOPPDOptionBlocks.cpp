@@ -336,7 +336,7 @@ PPDXErrorObj* KWOPPD::ParseOpenUIKWO(PPDStream&, char const* optionName, Pointer
 
 void KWOPPD::SetupControl(PPDXGroup* group, PPDXControl* control, bool report) {
     if (char const* keyword = control->Keyword())
-        mControlIndex[keyword].push_back(control);
+        mControlIndex.Add(keyword, control);
     if (!group && mInInstallableOptions && mInstallableOptionsGroup)
         group = mInstallableOptionsGroup;
     if (!group) {
@@ -361,14 +361,9 @@ void KWOPPD::SetupControl(PPDXGroup* group, PPDXControl* control, bool report) {
 PPDXControl* KWOPPD::FindControl(char const* keyword) const {
     if (!keyword)
         return nullptr;
-    auto found = mControlIndex.find(keyword);
-    if (found == mControlIndex.end())
-        return nullptr;
     _DISPLAY_OPTIONS_ const options = Options();
-    for (PPDXControl* control : found->second)
-        if (control->OkayToDisplay(options))
-            return control;
-    return nullptr;
+    return mControlIndex.FindFirst(
+        keyword, [options](PPDXControl* control) { return control->OkayToDisplay(options); });
 }
 
 PPDXPopupControl* KWOPPD::PPDCreatePopupMenu(char const* groupKeyword, char const* controlKeyword,
