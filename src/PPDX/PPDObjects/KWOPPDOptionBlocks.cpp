@@ -51,22 +51,31 @@ unsigned char* CopyCode(unsigned char const* code, long length) {
     return copy;
 }
 
-// The main keyword and the choice keyword of a choice line's first token
-// ("*OptA On/On"), and the rest of the token, the choice's translation.
+// The choice keyword of a choice line's first token ("*OptA On/On": the
+// part after the main keyword), and the rest of the token, the choice's
+// translation. The main keyword is read past.
 struct ChoiceToken {
-    char mainKeyword[kLineSizeLimit];
     char choice[kLineSizeLimit];
     char translation[kLineSizeLimit];
     bool hasChoice;
 };
 
+void CopyToken(std::string_view token, char* out) {
+    if (!token.empty())
+        std::memcpy(out, token.data(), token.size());
+    out[token.size()] = '\0';
+}
+
 void ReadChoiceToken(std::string_view token, ChoiceToken& out) {
     PPDStream stream(token.data(), static_cast<int64_t>(token.size()));
-    PPDX::NextToken(stream, out.mainKeyword, kMainKeywordDelimiters, true);
-    out.hasChoice = PPDX::NextToken(stream, out.choice, kOptionKeywordDelimiters, true) &&
-                    out.choice[0] != '\0';
-    if (!PPDX::NextToken(stream, out.translation, kTranslationStringDelimiters, false))
-        out.translation[0] = '\0';
+    std::string_view part;
+    PPDX::NextTokenView(stream, part, kMainKeywordDelimiters, true);
+    PPDX::NextTokenView(stream, part, kOptionKeywordDelimiters, true);
+    CopyToken(part, out.choice);
+    out.hasChoice = !part.empty();
+    if (!PPDX::NextTokenView(stream, part, kTranslationStringDelimiters, false))
+        part = {};
+    CopyToken(part, out.translation);
 }
 
 char const* ItemKeyword(void* item) {
