@@ -8,6 +8,8 @@
 // file of 30,000 distinct choice names and on the 13 KB sample.
 //
 // VEXTA_REAL_PPDS names the cache folder (default /tmp/vexta-real-ppds).
+// Flags: --memory (heap figures only), --real (real files' times only),
+// --profile N (only our parses, N rounds of every file: for a profiler).
 #include "BenchSupport.h"
 
 #include "PPDX/PPDObjects/Controls/PPDXControls.h"
