@@ -8,6 +8,8 @@
 // file of 30,000 distinct choice names and on the 13 KB sample.
 //
 // VEXTA_REAL_PPDS names the cache folder (default /tmp/vexta-real-ppds).
+// Flags: --memory (heap figures only), --real (real files' times only),
+// --profile N (only our parses, N rounds of every file: for a profiler).
 #include "BenchSupport.h"
 
 #include "PPDX/PPDObjects/Controls/PPDXControls.h"
@@ -201,9 +203,12 @@ long PeakHeapKiB(std::string const& path, bool ours, bool warmUp) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // --memory: the heap figures only; --real: the real files' times only.
+    // --memory: the heap figures only; --real: the real files' times only;
+    // --profile N: only our parses of every file, N rounds, for a profiler.
     bool const memoryOnly = argc > 1 && std::strcmp(argv[1], "--memory") == 0;
     bool const realOnly = argc > 1 && std::strcmp(argv[1], "--real") == 0;
+    int const profileRounds =
+        argc > 2 && std::strcmp(argv[1], "--profile") == 0 ? std::atoi(argv[2]) : 0;
     fs::path const cache = CacheFolder();
     if (!HasFiles(cache)) {
         std::printf("collecting the largest PPDs of the installed packages into %s ...\n",
@@ -224,6 +229,18 @@ int main(int argc, char** argv) {
                      (work / "generated.ppd").string(), 0};
     WritePPD(generated.path, 3000, 20000);
     generated.bytes = fs::file_size(generated.path);
+
+    if (profileRounds > 0) {
+        for (int round = 0; round < profileRounds; ++round) {
+            for (Sample const& s : samples)
+                ParseOurs(s.path);
+            if (round % 10 == 0)
+                ParseOurs(generated.path);
+        }
+        std::error_code ec;
+        fs::remove_all(work, ec);
+        return 0;
+    }
 
     if (!memoryOnly) {
         std::printf("%-78s %9s %8s %8s %8s %6s %6s\n", "file (maker form)", "bytes", "ours ms",

@@ -403,6 +403,13 @@ cf::String const* TextConverter::ConvertToCFString(char const* text, uint64_t /*
 }
 
 cf::String const* TextConverter::ConvertNew(char const* text) {
+    // Most texts have no hex section: nothing to decode.
+    if (!std::strchr(text, '<')) {
+        size_t const length = std::strlen(text);
+        if (cf::String const* s = ConvertDecoded(text, length))
+            return s;
+        return MacRomanString(text, length);
+    }
     // Short texts, the common case, are decoded on the stack.
     char small[RecentStrings::kLongestText + 1];
     std::vector<char> large;

@@ -54,6 +54,17 @@ TEST(NextToken, DelimiterSetsStripAndLineEnds) {
          std::string(255, 'x'), "y"},
         {"0xFF is a letter", "ab\xFF" "cd:e", kMainKeywordDelimiters, false, true, "ab\xFF" "cd", "e"},
         {"empty stream", "", kMainKeywordDelimiters, true, false, "", ""},
+        // A zero byte ends the token as a C string, not the reading: the
+        // next token starts after the delimiter.
+        {"zero byte inside", std::string("ab\0cd:e", 7), kMainKeywordDelimiters, false, true, "ab",
+         "e"},
+        {"zero byte after leading blanks", std::string(" \0x :y", 6), kTranslationStringDelimiters,
+         true, true, "", "y"},
+        {"zero byte far into a long token",
+         std::string(40, 'k') + std::string("\0", 1) + std::string(30, 'z') + "/w",
+         kOptionKeywordDelimiters, true, true, std::string(40, 'k'), "w"},
+        {"delimiter after sixteen bytes", std::string(37, 'q') + "|r", kFlagKeywordDelimiters, true,
+         true, std::string(37, 'q'), "r"},
     };
     for (TokenCase const& c : cases) {
         SCOPED_TRACE(c.name);

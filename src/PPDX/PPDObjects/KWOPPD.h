@@ -12,6 +12,7 @@
 #pragma once
 
 #include "KWOUtils/PointerList.h"
+#include "PPDX/PPDObjects/ControlIndex.h"
 #include "PPDX/PPDObjects/PPDX.h"
 #include "PPDX/PPDObjects/PPDXElement.h"
 
@@ -34,6 +35,7 @@ namespace cf {
 class Dictionary;
 }
 struct GroupName;
+struct _PopupItem;
 
 // Signed level of extension keywords accepted; -1 accepts every word.
 using _EXTENSIONS_SUPPORT_ = std::int32_t;
@@ -218,8 +220,11 @@ private:
     std::unordered_map<std::string_view, GroupName*> mGroupNameIndex;
     UIConstraints* mConstraints = nullptr;
     // Every control added, by keyword, in the order of the control list.
-    std::unordered_map<std::string_view, std::vector<PPDXControl*>> mControlIndex;
+    ControlIndex mControlIndex;
     bool mCustomPageSizeSelected = false;
+    // Where a pop-up block collects its choices: kept from block to block,
+    // so that each control gets an array of its own size in one allocation.
+    std::vector<_PopupItem*> mItemScratch;
 };
 
 // Sets the display options for the life of the object and then puts back what

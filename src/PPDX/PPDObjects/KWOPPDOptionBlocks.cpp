@@ -20,6 +20,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,9 +34,9 @@ bool StartsWith(char const* text, char const* prefix, size_t prefixLength) {
     return std::strncmp(text, prefix, prefixLength) == 0;
 }
 
-bool IsBlockEnd(char const* token) {
-    for (char const* end : {"*CloseUI", "*KWCloseUI", "*CloseUIKWO", "*EndUI"})
-        if (Equals(token, end))
+bool IsBlockEnd(std::string_view token) {
+    for (std::string_view end : {"*CloseUI", "*KWCloseUI", "*CloseUIKWO", "*EndUI"})
+        if (token == end)
             return true;
     return false;
 }
@@ -50,22 +51,31 @@ unsigned char* CopyCode(unsigned char const* code, long length) {
     return copy;
 }
 
-// The main keyword and the choice keyword of a choice line's first token
-// ("*OptA On/On"), and the rest of the token, the choice's translation.
+// The choice keyword of a choice line's first token ("*OptA On/On": the
+// part after the main keyword), and the rest of the token, the choice's
+// translation. The main keyword is read past.
 struct ChoiceToken {
-    char mainKeyword[kLineSizeLimit];
     char choice[kLineSizeLimit];
     char translation[kLineSizeLimit];
     bool hasChoice;
 };
 
-void ReadChoiceToken(char const* token, ChoiceToken& out) {
-    PPDStream stream(token, static_cast<int64_t>(std::strlen(token)));
-    PPDX::NextToken(stream, out.mainKeyword, kMainKeywordDelimiters, true);
-    out.hasChoice = PPDX::NextToken(stream, out.choice, kOptionKeywordDelimiters, true) &&
-                    out.choice[0] != '\0';
-    if (!PPDX::NextToken(stream, out.translation, kTranslationStringDelimiters, false))
-        out.translation[0] = '\0';
+void CopyToken(std::string_view token, char* out) {
+    if (!token.empty())
+        std::memcpy(out, token.data(), token.size());
+    out[token.size()] = '\0';
+}
+
+void ReadChoiceToken(std::string_view token, ChoiceToken& out) {
+    PPDStream stream(token.data(), static_cast<int64_t>(token.size()));
+    std::string_view part;
+    PPDX::NextTokenView(stream, part, kMainKeywordDelimiters, true);
+    PPDX::NextTokenView(stream, part, kOptionKeywordDelimiters, true);
+    CopyToken(part, out.choice);
+    out.hasChoice = !part.empty();
+    if (!PPDX::NextTokenView(stream, part, kTranslationStringDelimiters, false))
+        part = {};
+    CopyToken(part, out.translation);
 }
 
 char const* ItemKeyword(void* item) {
@@ -73,10 +83,10 @@ char const* ItemKeyword(void* item) {
     return keyword ? static_cast<char const*>(*keyword) : "";
 }
 
-void DeleteItems(PointerList& items) {
-    for (PointerListItr it = items.Begin(); it != items.End(); ++it)
-        delete static_cast<_PopupItem*>(*it);
-    items.MakeEmpty();
+void DeleteItems(std::vector<_PopupItem*>& items) {
+    for (_PopupItem* item : items)
+        delete item;
+    items.clear();
 }
 
 } // namespace
@@ -113,7 +123,8 @@ PPDXErrorObj* KWOPPD::ParseOpenUI(PPDStream& line, char const* optionName, Point
 PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const* translation,
                                         PointerList& flags, PPDXGroup* group, bool pickMany) {
     size_t const nameLength = std::strlen(optionName);
-    PointerList items;
+    std::vector<_PopupItem*>& items = mItemScratch;
+    items.clear();
     CString* defaultKeyword = nullptr;
     PPDXErrorObj* failure = nullptr;
     bool closed = false;
@@ -128,18 +139,19 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
         defaultKeyword = new (std::nothrow) CString(value);
     };
 
+    std::string_view const name(optionName, nameLength);
     std::string_view line;
     while (!closed && ReadNextLine(line)) {
         PPDStream lineStream(line.data(), static_cast<int64_t>(line.size()));
-        char token[kLineSizeLimit];
-        while (NextToken(lineStream, token, kTranslationStringDelimiters, true)) {
+        std::string_view token;
+        while (NextTokenView(lineStream, token, kTranslationStringDelimiters, true)) {
             if (IsBlockEnd(token)) {
                 closed = true;
                 break;
             }
-            if (Equals(token, "*OrderDependency"))
+            if (token == "*OrderDependency")
                 continue;
-            if (Equals(token, kDefaultPrefix)) {
+            if (token == kDefaultPrefix) {
                 char option[kLineSizeLimit];
                 char value[kLineSizeLimit];
                 if (NextToken(lineStream, option, kOptionKeywordDelimiters, true) &&
@@ -148,7 +160,7 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
                     setDefault(value);
                 continue;
             }
-            if (StartsWith(token, kDefaultPrefix, kDefaultPrefixLength)) {
+            if (token.starts_with(kDefaultPrefix)) {
                 char value[kLineSizeLimit];
                 if (NextToken(lineStream, value, kOptionKeywordDelimiters, true))
                     setDefault(value);
@@ -156,7 +168,7 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
                     NextToken(lineStream, value, kOptionKeywordDelimiters, true);
                 continue;
             }
-            if (!StartsWith(token, optionName, nameLength))
+            if (!token.starts_with(name))
                 continue;
 
             // A choice line: its code runs on from the rest of the line.
@@ -166,12 +178,12 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
             long codeLength = GetPostscriptString(lineStream, code, sizeof code);
             if (!choice.hasChoice || failure)
                 continue;
-            cf::String const* name = ConvertText(choice.translation);
-            _PopupItem* item = _PopupItem::Create(choice.choice, name,
+            cf::String const* text = ConvertText(choice.translation);
+            _PopupItem* item = _PopupItem::Create(choice.choice, text,
                                                   codeLength > 0 ? code : nullptr, codeLength);
-            cf::Release(name);
+            cf::Release(text);
             if (item)
-                items.PushBack(item);
+                items.push_back(item);
         }
     }
     if (!closed) {
@@ -192,30 +204,38 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
         return NewError(PPDErr_NoParent, optionName, false);
     }
     // A default that names no choice falls back to the first choice.
-    if (defaultKeyword && !items.Empty()) {
+    if (defaultKeyword && !items.empty()) {
         bool matched = false;
-        for (PointerListItr it = items.Begin(); it != items.End() && !matched; ++it)
-            matched = Equals(ItemKeyword(*it), *defaultKeyword);
+        for (size_t i = 0; i < items.size() && !matched; ++i)
+            matched = Equals(ItemKeyword(items[i]), *defaultKeyword);
         if (!matched)
-            *defaultKeyword = ItemKeyword(items.Front());
+            *defaultKeyword = ItemKeyword(items.front());
     }
     bool installable = group && Equals(group->Keyword(), kInstallableGroupKeyword);
 
-    PPDXPopupControl* control = new (std::nothrow) PPDXPopupControl(
-        optionName, translation, flags, true, pickMany, installable, items, defaultKeyword,
-        mConstraints);
+    PPDXPopupControl* control = nullptr;
+    try {
+        control = new (std::nothrow) PPDXPopupControl(
+            optionName, translation, flags, true, pickMany, installable,
+            std::vector<_PopupItem*>(items.begin(), items.end()), defaultKeyword, mConstraints);
+    } catch (std::bad_alloc const&) {
+    }
     if (!control) {
         DeleteItems(items);
         delete defaultKeyword;
         return NewError(PPDErr_OutOfMemory, optionName, false);
     }
+    // The control owns the items now.
+    items.clear();
     SetupControl(group, control, true);
     // The key is interned before its first choice, as a pair-wise insert would.
     CStringSoup* strings = mConstraints->GetConstraintStrings();
     long keyId = -1;
     for (_PopupItem* item = control->FirstItem(); item; item = control->NextItem()) {
-        if (keyId < 0)
+        if (keyId < 0) {
             keyId = strings->Insert(optionName);
+            mConstraints->KVSReserve(keyId, static_cast<size_t>(control->ItemCount()));
+        }
         mConstraints->KVSInsert(keyId, strings->InsertView(ItemKeyword(item)));
     }
     return nullptr;
@@ -325,7 +345,7 @@ PPDXErrorObj* KWOPPD::ParseOpenUIKWO(PPDStream&, char const* optionName, Pointer
 
 void KWOPPD::SetupControl(PPDXGroup* group, PPDXControl* control, bool report) {
     if (char const* keyword = control->Keyword())
-        mControlIndex[keyword].push_back(control);
+        mControlIndex.Add(keyword, control);
     if (!group && mInInstallableOptions && mInstallableOptionsGroup)
         group = mInstallableOptionsGroup;
     if (!group) {
@@ -350,14 +370,9 @@ void KWOPPD::SetupControl(PPDXGroup* group, PPDXControl* control, bool report) {
 PPDXControl* KWOPPD::FindControl(char const* keyword) const {
     if (!keyword)
         return nullptr;
-    auto found = mControlIndex.find(keyword);
-    if (found == mControlIndex.end())
-        return nullptr;
     _DISPLAY_OPTIONS_ const options = Options();
-    for (PPDXControl* control : found->second)
-        if (control->OkayToDisplay(options))
-            return control;
-    return nullptr;
+    return mControlIndex.FindFirst(
+        keyword, [options](PPDXControl* control) { return control->OkayToDisplay(options); });
 }
 
 PPDXPopupControl* KWOPPD::PPDCreatePopupMenu(char const* groupKeyword, char const* controlKeyword,

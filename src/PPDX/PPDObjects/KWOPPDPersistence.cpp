@@ -200,7 +200,7 @@ void KWOPPD::RecountControls() {
         if (recounted)
             recounted->Add(control);
         if (char const* keyword = control->Keyword())
-            mControlIndex[keyword].push_back(control);
+            mControlIndex.Add(keyword, control);
     }
     if (!recounted)
         return;

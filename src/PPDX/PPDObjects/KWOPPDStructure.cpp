@@ -15,6 +15,7 @@
 #include "PPDX/PPDObjects/PPDXScrollPane.h"
 #include "PPDX/PPDObjects/Properties/PPDXProperties.h"
 #include "PPDX/UIConstraints/UIConstraints.h"
+#include "PPDX/Utilities/ByteScan.h"
 #include "PPDX/Utilities/PPDStream.h"
 #include "platform/cf/CFString.h"
 
@@ -290,8 +291,7 @@ PPDXErrorObj* KWOPPD::ParseUIConstraint(PPDStream& line, bool requiresFlag) {
         while (p < end && (*p == ' ' || *p == '\t'))
             ++p;
         char const* const start = p;
-        while (p < end && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
-            ++p;
+        p = bytescan::FindAnyOf<' ', '\t', '\n', '\r'>(p, end);
         out = std::string_view(start, std::min<size_t>(static_cast<size_t>(p - start),
                                                        kLineSizeLimit - 1));
         if (p < end)

@@ -92,14 +92,13 @@ void KWOPPD::SetAllValues(cf::Dictionary const* values) {
 PPDXPopupControl* KWOPPD::FindPopupByKeyword(char const* keyword) const {
     // The first of the control list's pop-ups with that keyword, as its
     // FindPopup gives, from the index and without moving the list's cursors.
-    auto found = mControlIndex.find(keyword);
-    if (found == mControlIndex.end())
+    if (!keyword)
         return nullptr;
-    for (PPDXControl* control : found->second)
-        if (!AsJobNote(control) && !dynamic_cast<PPDXBooleanControl*>(control))
-            if (auto* popup = dynamic_cast<PPDXPopupControl*>(control))
-                return popup;
-    return nullptr;
+    return static_cast<PPDXPopupControl*>(
+        mControlIndex.FindFirst(keyword, [](PPDXControl* control) {
+            return !AsJobNote(control) && !dynamic_cast<PPDXBooleanControl*>(control) &&
+                   dynamic_cast<PPDXPopupControl*>(control) != nullptr;
+        }));
 }
 
 bool KWOPPD::IsKVConstrained(char const* key, char const* value) {

@@ -128,13 +128,14 @@ void PPDX::UpdateTextConverter() {
 cf::String const* PPDX::ConvertText(char const* text) const {
     if (!mTextConverter)
         return nullptr;
-    // Translations are cut to the size of a translation buffer.
+    // Translations are cut to the size of a translation buffer; one that
+    // fits (nearly all do) is converted where it is.
+    size_t n = text ? strnlen(text, kLineSizeLimit) : 0;
+    if (n < kLineSizeLimit)
+        return mTextConverter->ConvertToCFString(text ? text : "", n);
     char buffer[kLineSizeLimit];
-    size_t n = text ? std::strlen(text) : 0;
-    if (n > kLineSizeLimit - 1)
-        n = kLineSizeLimit - 1;
-    if (n)
-        std::memcpy(buffer, text, n);
+    n = kLineSizeLimit - 1;
+    std::memcpy(buffer, text, n);
     buffer[n] = '\0';
     return mTextConverter->ConvertToCFString(buffer, n);
 }

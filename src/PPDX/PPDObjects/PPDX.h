@@ -90,6 +90,10 @@ public:
     // end; no delimiter set reads to the line end. False for an empty token;
     // with strip, true even when only white space was read.
     static bool NextToken(PPDStream& stream, char* out, char const* delimiters, bool strip);
+    // The same token as NextToken reads, as a view into the stream's range
+    // instead of a copy: what the copy holds up to its terminator.
+    static bool NextTokenView(PPDStream& stream, std::string_view& out, char const* delimiters,
+                              bool strip);
     // The value between double quotes, up to limit - 1 bytes; a value not closed
     // on its line consumes the following lines up to its closing quote. Returns
     // the length plus one for a closed value, 0 for none.

@@ -3,6 +3,7 @@
 // several lines pull the following lines from the stream being parsed.
 #include "PPDX/PPDObjects/PPDX.h"
 
+#include "PPDX/Utilities/ByteScan.h"
 #include "PPDX/Utilities/PPDStream.h"
 
 #include <algorithm>
@@ -79,22 +80,47 @@ constexpr EndSet MakeEndSet(std::string_view delimiters) {
     return set;
 }
 
-// The sets of the grammar's own delimiter strings are made once; NextToken
-// is called for every token of the file.
-EndSet EndSetFor(char const* delimiters) {
-    static constexpr char const* kKnown[] = {
-        kMainKeywordDelimiters,   kOptionKeywordDelimiters, kTranslationStringDelimiters,
-        kFlagKeywordDelimiters,   kEndofLineDelimiters,     kConstraintDelimiters,
-        kRangeStringDelimiters,   kSpecialOptionKeywordDelimiter};
-    static constexpr EndSet kSets[] = {
-        MakeEndSet(kMainKeywordDelimiters),   MakeEndSet(kOptionKeywordDelimiters),
-        MakeEndSet(kTranslationStringDelimiters), MakeEndSet(kFlagKeywordDelimiters),
-        MakeEndSet(kEndofLineDelimiters),     MakeEndSet(kConstraintDelimiters),
-        MakeEndSet(kRangeStringDelimiters),   MakeEndSet(kSpecialOptionKeywordDelimiter)};
-    for (size_t i = 0; i < std::size(kKnown); ++i)
-        if (delimiters == kKnown[i])
-            return kSets[i];
-    return MakeEndSet(delimiters ? std::string_view(delimiters) : std::string_view());
+// The first line end, delimiter or zero byte from p on, or end. The
+// grammar's own delimiter strings are scanned for with their bytes fixed;
+// NextToken is called for every token of the file.
+char const* FindTokenStop(char const* p, char const* end, char const* delimiters) {
+    using bytescan::FindAnyOf;
+    if (delimiters == kMainKeywordDelimiters)
+        return FindAnyOf<' ', '\t', ':', '\n', '\r', '\0'>(p, end);
+    if (delimiters == kTranslationStringDelimiters || delimiters == kSpecialOptionKeywordDelimiter)
+        return FindAnyOf<':', '\n', '\r', '\0'>(p, end);
+    if (delimiters == kOptionKeywordDelimiters)
+        return FindAnyOf<'/', ':', '\n', '\r', '\0'>(p, end);
+    if (delimiters == kFlagKeywordDelimiters)
+        return FindAnyOf<'|', ':', '"', '\n', '\r', '\0'>(p, end);
+    if (delimiters == kEndofLineDelimiters)
+        return FindAnyOf<'\n', '\r', '\0'>(p, end);
+    if (delimiters == kConstraintDelimiters)
+        return FindAnyOf<' ', '\t', '\n', '\r', '\0'>(p, end);
+    if (delimiters == kRangeStringDelimiters || delimiters == kFloatRangeStringDelimiters)
+        return FindAnyOf<';', '(', ')', '\n', '\r', '\0'>(p, end);
+    EndSet set = MakeEndSet(delimiters ? std::string_view(delimiters) : std::string_view());
+    set.bits[0] |= 1;
+    auto isStop = [&set](unsigned char c) { return (set.bits[c >> 6] >> (c & 63)) & 1; };
+    while (p < end && !isStop(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
+}
+
+// The end of the token that starts at begin (the first line end or
+// delimiter, or end), and its first zero byte, or null when it has none.
+char const* FindTokenEnd(char const* begin, char const* end, char const* delimiters,
+                         char const*& firstZero) {
+    firstZero = nullptr;
+    char const* p = FindTokenStop(begin, end, delimiters);
+    // A zero byte is part of the token; it is rare, so it is looked for in
+    // the same scan and passed over.
+    while (p < end && *p == '\0') {
+        if (!firstZero)
+            firstZero = p;
+        p = FindTokenStop(p + 1, end, delimiters);
+    }
+    return p;
 }
 
 } // namespace
@@ -117,23 +143,17 @@ void PPDX::StripTrailingWhiteSpace(char* text) {
         text[--n] = '\0';
 }
 
-bool PPDX::NextToken(PPDStream& stream, char* out, char const* delimiters, bool strip) {
-    // The bytes that end a token: the line ends and the delimiters. The
-    // token is found in one pass over the range, then copied and passed.
-    EndSet const set = EndSetFor(delimiters);
-    uint64_t const* const ends = set.bits;
-    auto isEnd = [ends](unsigned char c) { return (ends[c >> 6] >> (c & 63)) & 1; };
+bool PPDX::NextTokenView(PPDStream& stream, std::string_view& out, char const* delimiters,
+                         bool strip) {
+    // The bytes that end a token: the line ends and the delimiters.
     char const* const begin = stream.Current();
     char const* const end = stream.End();
-    char const* p = begin;
-    while (p < end && !isEnd(static_cast<unsigned char>(*p)))
-        ++p;
+    char const* firstZero;
+    char const* p = FindTokenEnd(begin, end, delimiters, firstZero);
     // Past 255 characters the token is still read to its end, but not kept.
     size_t n = static_cast<size_t>(p - begin);
     if (n > kLineSizeLimit - 1)
         n = kLineSizeLimit - 1;
-    if (n)
-        std::memcpy(out, begin, n);
     // The byte that ended the token is consumed, a carriage return with its
     // line feed.
     if (p < end) {
@@ -141,19 +161,33 @@ bool PPDX::NextToken(PPDStream& stream, char* out, char const* delimiters, bool 
             ++p;
     }
     stream.Skip(p - begin);
-    out[n] = '\0';
-    if (n == 0)
+    if (n == 0) {
+        out = {};
         return false;
-    if (strip) {
-        while (n > 0 && IsBlank(out[n - 1]))
-            out[--n] = '\0';
-        size_t skip = 0;
-        while (skip < n && IsBlank(out[skip]))
-            ++skip;
-        if (skip)
-            std::memmove(out, out + skip, n - skip + 1);
     }
+    char const* first = begin;
+    if (strip) {
+        while (n > 0 && IsBlank(first[n - 1]))
+            --n;
+        while (n > 0 && IsBlank(*first)) {
+            ++first;
+            --n;
+        }
+    }
+    // As a C string the token ends at its first zero byte.
+    if (firstZero && firstZero < first + n)
+        n = static_cast<size_t>(firstZero - first);
+    out = std::string_view(first, n);
     return true;
+}
+
+bool PPDX::NextToken(PPDStream& stream, char* out, char const* delimiters, bool strip) {
+    std::string_view token;
+    bool const found = NextTokenView(stream, token, delimiters, strip);
+    if (!token.empty())
+        std::memcpy(out, token.data(), token.size());
+    out[token.size()] = '\0';
+    return found;
 }
 
 void PPDX::ParseMainKeyword(char const* text, char* out) {

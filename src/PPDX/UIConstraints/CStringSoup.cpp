@@ -8,6 +8,14 @@ constexpr std::size_t kInitialSlots = 64;
 constexpr std::size_t kFirstBlockSize = 1024;
 constexpr std::size_t kBlockSize = 64 * 1024;
 
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+std::uint64_t le64(std::uint64_t v) { return __builtin_bswap64(v); }
+std::uint32_t le32(std::uint32_t v) { return __builtin_bswap32(v); }
+#else
+std::uint64_t le64(std::uint64_t v) { return v; }
+std::uint32_t le32(std::uint32_t v) { return v; }
+#endif
+
 // Keywords are short: eight bytes at a time, each folded in with a multiply.
 std::uint32_t HashBytes(std::string_view text) {
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
@@ -21,9 +29,21 @@ std::uint32_t HashBytes(std::string_view text) {
         h ^= h >> 29;
     }
     if (n > 0) {
-        std::uint64_t word = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+        // The last bytes as one little-endian word, read in at most two loads
+        // that may overlap (never outside the text).
+        auto byte = [](char c) { return static_cast<std::uint64_t>(static_cast<unsigned char>(c)); };
+        std::uint64_t word;
+        if (text.size() >= 8) {
+            std::memcpy(&word, p + n - 8, 8);
+            word = le64(word) >> (8 * (8 - n));
+        } else if (n >= 4) {
+            std::uint32_t low, high;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + n - 4, 4);
+            word = le32(low) | (static_cast<std::uint64_t>(le32(high)) << (8 * (n - 4)));
+        } else {
+            word = byte(p[0]) | (byte(p[n / 2]) << (8 * (n / 2))) | (byte(p[n - 1]) << (8 * (n - 1)));
+        }
         h = (h ^ word) * kMultiplier;
         h ^= h >> 29;
     }

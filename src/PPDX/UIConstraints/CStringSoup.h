@@ -34,7 +34,7 @@ private:
     };
     // Entries live in chunks of a fixed size: the table grows without ever
     // holding two copies of itself, and wastes at most one chunk.
-    static constexpr std::size_t kChunkBits = 8;
+    static constexpr std::size_t kChunkBits = 6;
     static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
 
     const char* Store(std::string_view text);

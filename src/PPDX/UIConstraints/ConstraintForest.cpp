@@ -19,7 +19,8 @@ ConstraintForest::~ConstraintForest() = default;
 KeyConstraintTree* ConstraintForest::FindTree(long key) const {
     if (IsDense(key)) {
         const auto at = static_cast<std::size_t>(key);
-        return at < mDense.size() ? mDense[at] : nullptr;
+        const std::uint32_t slot = at < mDense.size() ? mDense[at] : 0;
+        return slot ? const_cast<KeyConstraintTree*>(&mTrees[slot - 1]) : nullptr;
     }
     auto it = mSparse.find(key);
     return it == mSparse.end() ? nullptr : it->second;
@@ -32,8 +33,8 @@ KeyConstraintTree& ConstraintForest::TreeFor(long key) {
     if (IsDense(key)) {
         const auto at = static_cast<std::size_t>(key);
         if (at >= mDense.size())
-            mDense.resize(at + 1, nullptr);
-        mDense[at] = tree;
+            mDense.resize(at + 1, 0);
+        mDense[at] = static_cast<std::uint32_t>(mTrees.size());
     } else {
         mSparse.emplace(key, tree);
     }
@@ -45,9 +46,9 @@ template <class F> void ConstraintForest::ForEachTree(F&& f) {
     auto sparse = mSparse.begin();
     for (; sparse != mSparse.end() && sparse->first < 0; ++sparse)
         f(*sparse->second);
-    for (KeyConstraintTree* tree : mDense) {
-        if (tree)
-            f(*tree);
+    for (std::uint32_t slot : mDense) {
+        if (slot)
+            f(mTrees[slot - 1]);
     }
     for (; sparse != mSparse.end(); ++sparse)
         f(*sparse->second);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -35,8 +36,10 @@ public:
 
     // The key's tree, or null.
     const KeyConstraintTree* GetTree(long key) const {
-        if (key >= 0 && static_cast<std::size_t>(key) < mDense.size())
-            return mDense[static_cast<std::size_t>(key)];
+        if (key >= 0 && static_cast<std::size_t>(key) < mDense.size()) {
+            const std::uint32_t slot = mDense[static_cast<std::size_t>(key)];
+            return slot ? &mTrees[slot - 1] : nullptr;
+        }
         return FindTree(key);
     }
     std::size_t size() const { return mTrees.size(); }
@@ -49,8 +52,9 @@ private:
 
     // The trees, in the order they were made; a deque keeps them in place.
     std::deque<KeyConstraintTree> mTrees;
-    // Interned identifiers are small and dense: they index the trees directly.
-    // Any other key is found through the map.
-    std::vector<KeyConstraintTree*> mDense;
+    // Interned identifiers are small and dense: they index a table of
+    // positions in mTrees (0 for none, else position + 1; four bytes, as most
+    // identifiers have no tree). Any other key is found through the map.
+    std::vector<std::uint32_t> mDense;
     std::map<long, KeyConstraintTree*> mSparse;
 };

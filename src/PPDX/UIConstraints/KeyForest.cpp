@@ -20,15 +20,23 @@ bool KeyForest::IsDense(long key) {
     return key >= 0 && key < kDenseLimit;
 }
 
+std::vector<long>& KeyForest::DenseChoices(long key) {
+    const auto at = static_cast<std::size_t>(key);
+    if (at >= mDenseSlot.size())
+        mDenseSlot.resize(at + 1, 0);
+    if (mDenseSlot[at] == 0) {
+        mChoices.emplace_back();
+        mDenseSlot[at] = static_cast<std::uint32_t>(mChoices.size());
+    }
+    return mChoices[mDenseSlot[at] - 1];
+}
+
 void KeyForest::insert(long key, long option) {
     if (!IsDense(key)) {
         mSparse[key].push_back(option);
         return;
     }
-    const auto at = static_cast<std::size_t>(key);
-    if (at >= mDense.size())
-        mDense.resize(at + 1);
-    std::vector<long>& choices = mDense[at];
+    std::vector<long>& choices = DenseChoices(key);
     // Thousands of keys of a few choices each: growing by half, not twofold,
     // keeps the room left over small.
     if (choices.size() == choices.capacity())
@@ -36,10 +44,20 @@ void KeyForest::insert(long key, long option) {
     choices.push_back(option);
 }
 
+void KeyForest::reserve(long key, std::size_t count) {
+    if (!IsDense(key))
+        return;
+    std::vector<long>& choices = DenseChoices(key);
+    choices.reserve(choices.size() + count);
+}
+
 const std::vector<long>* KeyForest::GetItems(long key) const {
     if (IsDense(key)) {
         const auto at = static_cast<std::size_t>(key);
-        return at < mDense.size() && !mDense[at].empty() ? &mDense[at] : nullptr;
+        if (at >= mDenseSlot.size() || mDenseSlot[at] == 0)
+            return nullptr;
+        const std::vector<long>& choices = mChoices[mDenseSlot[at] - 1];
+        return choices.empty() ? nullptr : &choices;
     }
     auto it = mSparse.find(key);
     return it == mSparse.end() ? nullptr : &it->second;
@@ -61,13 +79,15 @@ void KeyForest::GetKeys(KVCache** out) const {
     auto sparse = mSparse.begin();
     for (; sparse != mSparse.end() && sparse->first < 0; ++sparse)
         addAll(sparse->first, sparse->second);
-    for (std::size_t key = 0; key < mDense.size(); ++key)
-        addAll(static_cast<long>(key), mDense[key]);
+    for (std::size_t key = 0; key < mDenseSlot.size(); ++key)
+        if (mDenseSlot[key] != 0)
+            addAll(static_cast<long>(key), mChoices[mDenseSlot[key] - 1]);
     for (; sparse != mSparse.end(); ++sparse)
         addAll(sparse->first, sparse->second);
 }
 
 void KeyForest::clear() {
-    mDense.clear();
+    mDenseSlot.clear();
+    mChoices.clear();
     mSparse.clear();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <vector>
@@ -17,6 +18,8 @@ public:
 
     // Appends a choice to the key (no duplicate check).
     void insert(long key, long option);
+    // Room for that many more choices of the key.
+    void reserve(long key, std::size_t count);
     // The key's choices, or null when none were recorded.
     const std::vector<long>* GetItems(long key) const;
     // Fills *out (made when null, emptied otherwise) with every (key, choice),
@@ -27,10 +30,15 @@ public:
 private:
     static bool IsDense(long key);
 
-    // Interned identifiers are small and dense: they index the choices
-    // directly (an empty vector is a key without choices); a deque, so that
-    // GetItems answers stay valid as keys are added. Any other key is kept in
-    // the map.
-    std::deque<std::vector<long>> mDense;
+    // The choices of a key given by a small identifier, made on first use.
+    std::vector<long>& DenseChoices(long key);
+
+    // Interned identifiers are small and dense: they index a table of
+    // positions in mChoices (0 for a key without choices, else position + 1;
+    // most identifiers are options, which have none, so the table holds four
+    // bytes per identifier, not a whole array). A deque, so that GetItems
+    // answers stay valid as keys are added. Any other key is kept in the map.
+    std::vector<std::uint32_t> mDenseSlot;
+    std::deque<std::vector<long>> mChoices;
     std::map<long, std::vector<long>> mSparse;
 };

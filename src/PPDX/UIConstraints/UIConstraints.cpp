@@ -18,6 +18,10 @@ void UIConstraints::KVSInsert(long key, long option) {
     mKeyForest.insert(key, option);
 }
 
+void UIConstraints::KVSReserve(long key, std::size_t count) {
+    mKeyForest.reserve(key, count);
+}
+
 void UIConstraints::UpdateKVCache(const char* key, const char* option) {
     if (key == nullptr || option == nullptr)
         return;

@@ -15,6 +15,8 @@
 #include "PPDX/UIConstraints/KVCache.h"
 #include "PPDX/UIConstraints/KeyForest.h"
 
+#include <cstddef>
+
 class ConstraintsEngine;
 
 class UIConstraints {
@@ -36,6 +38,8 @@ public:
     // Records option as a choice of key (the parser, for every choice).
     void KVSInsert(const char* key, const char* option);
     void KVSInsert(long key, long option);
+    // Room for that many more choices of the key, before they are inserted.
+    void KVSReserve(long key, std::size_t count);
     // Sets the key's current option (the controls, on every change).
     void UpdateKVCache(const char* key, const char* option);
     void UpdateKVCache(long key, long option);

@@ -3,28 +3,6 @@
 
 #include <cstring>
 
-
-// The first line feed or carriage return in [p, limit), or limit. Eight bytes
-// are tested at a time: lines run to some fifty bytes.
-char const* PPDStream::FindLineEnd(char const* p, char const* limit) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    auto hasByte = [](uint64_t word, unsigned char byte) {
-        uint64_t const x = word ^ (kOnes * byte);
-        return (x - kOnes) & ~x & kHighs;
-    };
-    while (limit - p >= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        if (hasByte(word, '\n') | hasByte(word, '\r'))
-            break;
-        p += 8;
-    }
-    while (p < limit && *p != '\n' && *p != '\r')
-        ++p;
-    return p;
-}
-
 PPDStream::PPDStream()
     : begin(nullptr), end(nullptr), current(nullptr), status(kGood), endedOnCR(false) {}
 

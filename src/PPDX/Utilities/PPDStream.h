@@ -3,6 +3,8 @@
 // its range.
 #pragma once
 
+#include "PPDX/Utilities/ByteScan.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -69,7 +71,9 @@ public:
 
 protected:
     // The first LF or CR in [p, limit), or limit.
-    static char const* FindLineEnd(char const* p, char const* limit);
+    static char const* FindLineEnd(char const* p, char const* limit) {
+        return bytescan::FindAnyOf<'\n', '\r'>(p, limit);
+    }
 
     char const* begin;
     char const* end;

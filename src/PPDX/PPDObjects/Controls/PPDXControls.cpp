@@ -104,18 +104,18 @@ PPDXControls::~PPDXControls() {
 }
 
 void PPDXControls::EmptyLists() {
-    mControls.MakeEmpty();
-    mCursor = PointerListItr();
+    std::vector<PPDXControl*>().swap(mControls);
+    mCursor = kNoCursor;
     for (Kind* kind : {&mPopups, &mBooleans, &mRanges, &mFloatRanges, &mJobNotes, &mSpecialOptions,
                        &mCustomPageSizes}) {
-        kind->controls.MakeEmpty();
-        kind->cursor = PointerListItr();
+        std::vector<PPDXControl*>().swap(kind->controls);
+        kind->cursor = kNoCursor;
     }
 }
 
 void PPDXControls::DeleteAllControls() {
-    for (PointerListItr it = mControls.Begin(); it != mControls.End(); ++it)
-        delete static_cast<PPDXControl*>(*it);
+    for (PPDXControl* control : mControls)
+        delete control;
     EmptyLists();
     for (Kind* kind : {&mPopups, &mBooleans, &mRanges, &mFloatRanges, &mJobNotes, &mSpecialOptions,
                        &mCustomPageSizes})
@@ -125,7 +125,7 @@ void PPDXControls::DeleteAllControls() {
 void PPDXControls::Add(PPDXControl* control) {
     if (!control)
         return;
-    mControls.PushBack(control);
+    mControls.push_back(control);
     Kind* kind = nullptr;
     if (AsJobNote(control))
         kind = &mJobNotes;
@@ -143,7 +143,7 @@ void PPDXControls::Add(PPDXControl* control) {
         kind = &mSpecialOptions;
     if (!kind)
         return;
-    kind->controls.PushBack(control);
+    kind->controls.push_back(control);
     Increment(control, kind->counts);
 }
 
@@ -178,8 +178,8 @@ std::int64_t PPDXControls::Count(CountArray const& counts) const {
 
 PPDXControl* PPDXControls::Walk(CNTL_TYPE& type) {
     _DISPLAY_OPTIONS_ const options = KWOPPD::Options();
-    for (; mCursor != mControls.End(); ++mCursor) {
-        auto* control = static_cast<PPDXControl*>(*mCursor);
+    for (; mCursor < mControls.size(); ++mCursor) {
+        PPDXControl* control = mControls[mCursor];
         if (control && control->OkayToDisplay(options)) {
             type = control->Type();
             return control;
@@ -190,12 +190,12 @@ PPDXControl* PPDXControls::Walk(CNTL_TYPE& type) {
 }
 
 PPDXControl* PPDXControls::First(CNTL_TYPE& type) {
-    mCursor = mControls.Begin();
+    mCursor = 0;
     return Walk(type);
 }
 
 PPDXControl* PPDXControls::Next(CNTL_TYPE& type) {
-    if (mCursor.Node() == nullptr || mCursor == mControls.End()) {
+    if (mCursor == kNoCursor || mCursor >= mControls.size()) {
         type = CNTL_NONE;
         return nullptr;
     }
@@ -214,20 +214,19 @@ PPDXControl* PPDXControls::Find(char const* keyword, CNTL_TYPE& type, bool const
 }
 
 PPDXControl* PPDXControls::FirstOf(Kind& kind) {
-    kind.cursor = kind.controls.Begin();
-    for (; kind.cursor != kind.controls.End(); ++kind.cursor) {
-        if (*kind.cursor)
-            return static_cast<PPDXControl*>(*kind.cursor);
+    for (kind.cursor = 0; kind.cursor < kind.controls.size(); ++kind.cursor) {
+        if (PPDXControl* control = kind.controls[kind.cursor])
+            return control;
     }
     return nullptr;
 }
 
 PPDXControl* PPDXControls::NextOf(Kind& kind) {
-    if (kind.cursor.Node() == nullptr || kind.cursor == kind.controls.End())
+    if (kind.cursor == kNoCursor || kind.cursor >= kind.controls.size())
         return nullptr;
-    for (++kind.cursor; kind.cursor != kind.controls.End(); ++kind.cursor) {
-        if (*kind.cursor)
-            return static_cast<PPDXControl*>(*kind.cursor);
+    for (++kind.cursor; kind.cursor < kind.controls.size(); ++kind.cursor) {
+        if (PPDXControl* control = kind.controls[kind.cursor])
+            return control;
     }
     return nullptr;
 }
@@ -358,7 +357,7 @@ bool PPDXControls::Empty() const {
 }
 
 std::int32_t PPDXControls::Save(Settings& settings) {
-    auto count = static_cast<std::int64_t>(mControls.Size());
+    auto count = static_cast<std::int64_t>(mControls.size());
     std::int32_t result =
         ControlRecords::AddValue(settings, kControlCountTag, kControlCountId, count);
     if (result != 0)

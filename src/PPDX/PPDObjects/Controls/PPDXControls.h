@@ -7,7 +7,9 @@
 #include "PPDX/PPDObjects/Controls/CountArray.h"
 #include "PPDX/PPDObjects/Controls/PPDXControl.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class PPDXBooleanControl;
 class PPDXFloatRangeControl;
@@ -96,7 +98,7 @@ public:
     bool Empty() const;
 
     // Number of entries of the all-controls list, whatever the display mode.
-    std::uint64_t Size() const { return mControls.Size(); }
+    std::uint64_t Size() const { return mControls.size(); }
 
     // Writes the count and then each control of the walk under 5001, 5002, ...
     std::int32_t Save(Settings& settings);
@@ -108,10 +110,16 @@ public:
     void DeleteAllControls();
 
 private:
-    // One kind of control: its list, its cursor and its counters.
+    // A position in a list that names no control: the walk has not started.
+    static constexpr std::size_t kNoCursor = static_cast<std::size_t>(-1);
+
+    // One kind of control: its list, its cursor and its counters. Arrays
+    // rather than linked lists: every control sits in two lists of its
+    // document's and two of its roll-down's, and a node each would cost
+    // more than the list itself.
     struct Kind {
-        PointerList controls; // PPDXControl*
-        PointerListItr cursor;
+        std::vector<PPDXControl*> controls;
+        std::size_t cursor = kNoCursor;
         CountArray counts;
     };
 
@@ -126,8 +134,8 @@ private:
     PPDXControl* Walk(CNTL_TYPE& type);
     void EmptyLists();
 
-    PointerList mControls; // PPDXControl*
-    PointerListItr mCursor;
+    std::vector<PPDXControl*> mControls;
+    std::size_t mCursor = kNoCursor;
     Kind mPopups;
     Kind mBooleans;
     Kind mRanges;

@@ -63,6 +63,20 @@ PPDXPopupControl::PPDXPopupControl(char const* keyword, cf::String const* localN
         SetKeywordSelect(*mDefaultKeyword, true);
 }
 
+PPDXPopupControl::PPDXPopupControl(char const* keyword, cf::String const* localName,
+                                   PointerList& controlFlags, bool visible, bool multipleSelection,
+                                   bool installable, std::vector<_PopupItem*>&& items,
+                                   CString* defaultKeyword, UIConstraints* constraints)
+    : PPDXControl(keyword, localName, controlFlags, nullptr, 0, visible, constraints),
+      mMultipleSelection(multipleSelection ? 1 : 0), mInstallable(installable ? 1 : 0),
+      mDefaultKeyword(defaultKeyword), mItems(std::move(items)) {
+    mType = CNTL_POPUP;
+    items.clear();
+    std::erase(mItems, nullptr);
+    if (mDefaultKeyword && static_cast<char const*>(*mDefaultKeyword))
+        SetKeywordSelect(*mDefaultKeyword, true);
+}
+
 PPDXPopupControl::PPDXPopupControl(Settings& settings, int id, UIConstraints* constraints)
     : PPDXControl(settings, id, constraints) {
     mType = CNTL_POPUP;

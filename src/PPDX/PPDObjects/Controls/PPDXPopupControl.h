@@ -35,6 +35,11 @@ public:
     PPDXPopupControl(char const* keyword, cf::String const* localName, PointerList& controlFlags,
                      bool visible, bool multipleSelection, bool installable, PointerList& items,
                      CString* defaultKeyword, UIConstraints* constraints);
+    // The same with the items in an array, as the parser collects them.
+    PPDXPopupControl(char const* keyword, cf::String const* localName, PointerList& controlFlags,
+                     bool visible, bool multipleSelection, bool installable,
+                     std::vector<_PopupItem*>&& items, CString* defaultKeyword,
+                     UIConstraints* constraints);
     PPDXPopupControl(Settings& settings, int id, UIConstraints* constraints);
     ~PPDXPopupControl() override;
 
