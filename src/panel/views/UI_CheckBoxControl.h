@@ -7,7 +7,7 @@
 #include <QCheckBox>
 #include <QPointer>
 
-class QLabel;
+#include <QLabel>
 
 class UI_CheckBoxControl : public QCheckBox {
     Q_OBJECT
