@@ -93,7 +93,7 @@ TEST_F(QtPaneTest, SampleQueueShowsItsGreyedTrayWithTheReasonAndIcons) {
     ASSERT_TRUE(duplexIcon);
     EXPECT_EQ(duplexIcon->objectName(), QString("icon%1").arg(2000 + Tag("*KWDuplex")));
     EXPECT_FALSE(duplexIcon->pixmap().isNull());
-    EXPECT_TRUE(controller->IconView(Tag("*InputSlot"))->pixmap().isNull());
+    EXPECT_EQ(controller->IconView(Tag("*InputSlot")), nullptr); // the table has none for it
 
     // Long Edge by keyboard: the icon follows the value.
     UI_PopupControl* duplex = controller->Popup(Tag("*KWDuplex"));
@@ -160,8 +160,16 @@ TEST_F(QtPaneTest, PopupItemsAndCheckBoxesGreyAfterEachAction) {
 
     twoSided->click(); // on, against the film
     EXPECT_FALSE(twoSided->isEnabled());
-    EXPECT_FALSE(controller->IconView(Tag("*KWTwoSided"))->isEnabled());
     EXPECT_EQ(twoSided->toolTip(), "Not available with Media: Transparency Film");
+
+    // A check box greys its icon view with it.
+    UI_CheckBoxControl box(0);
+    QLabel icon;
+    box.setIconView(&icon);
+    box.processBooleanCommand({false, "Media: Heavy"});
+    EXPECT_FALSE(icon.isEnabled());
+    box.processBooleanCommand({});
+    EXPECT_TRUE(icon.isEnabled() && box.isEnabled());
 
     // Defaults put everything back and redraw.
     view->defaultsButton()->click();

@@ -16,7 +16,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTimer>
+
+#include <set>
 
 namespace {
 
@@ -66,8 +69,11 @@ QWidget* QtCustomizePaneController::DrawEntry(const ShortcutPane::Entry& entry, 
     switch (entry.type) {
     case CNTL_POPUP: {
         auto* popup = new UI_PopupControl(tag, parent);
+        QStringList items;
+        items.reserve(static_cast<qsizetype>(entry.items.size()));
         for (const std::u16string& item : entry.items)
-            popup->addItem(Q(item));
+            items.append(Q(item));
+        popup->addItems(items);
         popup->setCurrentIndex(static_cast<int>(entry.selected));
         if (entry.alwaysDisabled)
             popup->setEnabled(false);
@@ -104,6 +110,42 @@ QWidget* QtCustomizePaneController::DrawEntry(const ShortcutPane::Entry& entry, 
     }
 }
 
+bool QtCustomizePaneController::SameShape(const std::vector<ShortcutPane::Entry>& entries) const {
+    if (!mScroll || !mScroll->widget() || entries.size() != mShapes.size())
+        return false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ShortcutPane::Entry& entry = entries[i];
+        const Shape& shape = mShapes[i];
+        const Drawn& drawn = mControls[i];
+        if (entry.type != shape.type || entry.keyword != shape.keyword || entry.items != shape.items ||
+            entry.secure != shape.secure || entry.alwaysDisabled != shape.alwaysDisabled)
+            return false;
+        // A control the user's toolkit took away cannot be updated.
+        if ((entry.type == CNTL_POPUP && !drawn.popup) ||
+            (entry.type == CNTL_JOBNOTE && !drawn.field) ||
+            (entry.type == CNTL_BOOLEAN && !drawn.checkBox))
+            return false;
+    }
+    return true;
+}
+
+void QtCustomizePaneController::Update(const ShortcutPane::Entry& entry) {
+    Drawn& drawn = mControls[static_cast<std::size_t>(entry.tag)];
+    if (drawn.label) {
+        drawn.label->setText(Q(entry.label.text));
+        drawn.label->setToolTip(Q(entry.label.toolTip));
+    }
+    if (drawn.popup)
+        drawn.popup->setCurrentIndex(static_cast<int>(entry.selected));
+    if (drawn.field && drawn.field->text() != Q(entry.text))
+        drawn.field->setText(Q(entry.text));
+    if (drawn.checkBox) {
+        drawn.checkBox->setText(Q(entry.title.text));
+        drawn.checkBox->setChecked(entry.checked);
+    }
+    ShowIcon(entry.tag);
+}
+
 void QtCustomizePaneController::drawControlsInTree() {
     if (!mScroll)
         return;
@@ -111,14 +153,31 @@ void QtCustomizePaneController::drawControlsInTree() {
     mUpdating = true;
     const std::vector<ShortcutPane::Entry>& entries = mPane.drawControlsInTree();
 
+    if (SameShape(entries)) {
+        // The same controls with new values: set them in place rather than
+        // building ninety-nine widgets again (the scroll position stays).
+        for (const ShortcutPane::Entry& entry : entries)
+            if (entry.type != CNTL_NONE)
+                Update(entry);
+        Finish(entries.size());
+        return;
+    }
+
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("customizePaneContent"));
     auto* grid = new QGridLayout(content);
     grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(2, kIconSize);
+    std::set<std::string, std::less<>> withIcons;
+    for (const IconEntry& icon : mPane.Icons().Entries())
+        withIcons.emplace(icon.keyword);
     mControls.assign(entries.size(), Drawn{});
+    mShapes.assign(entries.size(), Shape{});
     int row = 0;
     for (const ShortcutPane::Entry& entry : entries) {
         Drawn& drawn = mControls[static_cast<std::size_t>(entry.tag)];
+        mShapes[static_cast<std::size_t>(entry.tag)] = {entry.type, entry.keyword, entry.items,
+                                                       entry.secure, entry.alwaysDisabled};
         QWidget* control = DrawEntry(entry, content, drawn);
         if (!control)
             continue;
@@ -127,27 +186,26 @@ void QtCustomizePaneController::drawControlsInTree() {
         if (!entry.label.toolTip.empty())
             label->setToolTip(Q(entry.label.toolTip));
         label->setBuddy(control);
-        auto* icon = new QLabel(content);
-        icon->setObjectName(QStringLiteral("icon%1").arg(2000 + entry.tag));
-        icon->setFixedSize(kIconSize, kIconSize);
         drawn.label = label;
-        drawn.icon = icon;
-        if (drawn.checkBox)
-            drawn.checkBox->setIconView(icon);
         grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(control, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
-        grid->addWidget(icon, row, 2);
+        // An icon view only where the lookup table has pictures for the
+        // keyword: a pane of many options without any stays light.
+        if (withIcons.count(entry.keyword.substr(1))) {
+            auto* icon = new QLabel(content);
+            icon->setObjectName(QStringLiteral("icon%1").arg(2000 + entry.tag));
+            icon->setFixedSize(kIconSize, kIconSize);
+            drawn.icon = icon;
+            if (drawn.checkBox)
+                drawn.checkBox->setIconView(icon);
+            grid->addWidget(icon, row, 2);
+        }
         ShowIcon(entry.tag);
         ++row;
     }
     grid->setRowStretch(row, 1);
     mScroll->setWidget(content); // deletes the previous drawing
-    mDrawn = static_cast<int>(entries.size());
-    calledFromdrawControlsInTreeMethod = true;
-    ApplyConstraints();
-    if (mGreyed)
-        greyoutShortcutControls(true);
-    mUpdating = false;
+    Finish(entries.size());
 
     if (isScrollerPointRetainNeeded) {
         content->adjustSize();
@@ -159,6 +217,15 @@ void QtCustomizePaneController::drawControlsInTree() {
                 scroll->verticalScrollBar()->setValue(savedScroll);
         });
     }
+}
+
+void QtCustomizePaneController::Finish(std::size_t drawn) {
+    mDrawn = static_cast<int>(drawn);
+    calledFromdrawControlsInTreeMethod = true;
+    ApplyConstraints();
+    if (mGreyed)
+        greyoutShortcutControls(true);
+    mUpdating = false;
 }
 
 void QtCustomizePaneController::ShowIcon(int tag) {

@@ -64,6 +64,18 @@ private:
         QPointer<UI_CheckBoxControl> checkBox;
         QPointer<JobNoteField> field;
     };
+    // What a drawn entry's controls are made of; an entry of the same shape
+    // is updated in place.
+    struct Shape {
+        CNTL_TYPE type = CNTL_NONE;
+        std::string keyword;
+        std::vector<std::u16string> items;
+        bool secure = false;
+        bool alwaysDisabled = false;
+    };
+    bool SameShape(const std::vector<ShortcutPane::Entry>& entries) const;
+    void Update(const ShortcutPane::Entry& entry);
+    void Finish(std::size_t drawn);
     QWidget* DrawEntry(const ShortcutPane::Entry& entry, QWidget* parent, Drawn& drawn);
     void ShowIcon(int tag);
     // Greying of every drawn pop-up and check box from the pane's states.
@@ -74,6 +86,7 @@ private:
     ShortcutPane mPane;
     QPointer<QScrollArea> mScroll;
     std::vector<Drawn> mControls;
+    std::vector<Shape> mShapes;
     QPointer<QAbstractButton> mButtons[3];
     int mDrawn = 0;
     bool calledFromdrawControlsInTreeMethod = false;

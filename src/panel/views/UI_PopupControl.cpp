@@ -4,7 +4,8 @@
 
 UI_PopupControl::UI_PopupControl(int tag, QWidget* parent) : QComboBox(parent), mTag(tag) {
     setObjectName(QStringLiteral("popup%1").arg(tag));
-    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(18);
 }
 
 void UI_PopupControl::ValidateMenuItems(const std::vector<ChoiceState>& states) {
