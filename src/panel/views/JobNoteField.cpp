@@ -11,5 +11,5 @@ JobNoteField::JobNoteField(int tag, bool secure, QWidget* parent) : QLineEdit(pa
 
 void JobNoteField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    emit editingBegan(mTag, text());
+    Q_EMIT editingBegan(mTag, text());
 }

@@ -11,7 +11,7 @@ public:
     JobNoteField(int tag, bool secure, QWidget* parent = nullptr);
     int tag() const { return mTag; }
 
-signals:
+Q_SIGNALS:
     void editingBegan(int tag, const QString& text);
 
 protected:
