@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/Log.h"
+#include "platform/SystemFacts.h"
 #include "printercomm/BundleStrings.h"
 #include "printercomm/JPModule.h"
 #include "printercomm/LocaleCode.h"
@@ -186,6 +188,12 @@ void OpenUI(std::string_view command) {
         mInsideOpenUI = false;
     };
     Create_SDMList_From_SharedMemoryList(&jobList, sharedList);
+
+    // The module's window reads the options from the queue's PPD.
+    if (std::string_view ppd = SharedListFieldText(sharedList->ppdPath); !ppd.empty())
+        setenv(kJPPPDPathVariable, platform::ResolvePath(ppd).c_str(), 1);
+    else
+        unsetenv(kJPPPDPathVariable);
 
     const JPModuleCalls& calls = sModule.Calls();
     if (!mJPLoaded || !mFuncList || calls.BeginSession(mFuncList, &mJPHandle) != 0) {
