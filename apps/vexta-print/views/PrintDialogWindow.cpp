@@ -291,8 +291,15 @@ void PrintDialogWindow::PaperChosen(int index) {
         return;
     }
     std::string error;
-    if (!mHost.ChoosePaper(mPaper->itemData(index).toString().toStdString(), &error))
+    if (!mHost.ChoosePaper(mPaper->itemData(index).toString().toStdString(), &error)) {
         ShowError(Q(error));
+        return;
+    }
+    // A custom size starts from the paper chosen last.
+    const auto& rect = mHost.CurrentPageFormat()->GetPaper().unadjustedPaperRect;
+    QSignalBlocker blockWidth(mCustomWidth), blockHeight(mCustomHeight);
+    mCustomWidth->setValue(Millimetres(rect.right - rect.left));
+    mCustomHeight->setValue(Millimetres(rect.bottom - rect.top));
 }
 
 void PrintDialogWindow::CustomSizeEdited() {
