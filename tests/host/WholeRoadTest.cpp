@@ -66,8 +66,7 @@ int CheckJob(const std::string& jobDataPath, const std::string& job) {
 }
 
 TEST(WholeRoadTest, MainJobPrintsTheSampleJobWithThePanelsJobData) {
-    if (!PlugInBuilt())
-        GTEST_SKIP() << "the plug-in library is not part of this build";
+    ASSERT_TRUE(PlugInBuilt()) << "the plug-in library is not built";
     testsupport::TempFolder work;
     std::string command = std::string(VEXTA_SOURCE_DIR) + "/scripts/whole-road " + kBuild + " " +
                           work.Path() + " >" + work / "report.txt" + " 2>" + work / "errors.txt";
@@ -90,8 +89,7 @@ TEST(WholeRoadTest, MainJobPrintsTheSampleJobWithThePanelsJobData) {
 }
 
 TEST(WholeRoadTest, SessionThroughCupsPrintsWithTheJobData) {
-    if (!PlugInBuilt())
-        GTEST_SKIP() << "the plug-in library is not part of this build";
+    ASSERT_TRUE(PlugInBuilt()) << "the plug-in library is not built";
     testsupport::TempFolder work;
     std::string root = work / "root";
     std::string cache = root + "/Library/Caches/KWO";
@@ -121,6 +119,7 @@ TEST(WholeRoadTest, SessionThroughCupsPrintsWithTheJobData) {
     fs::permissions(document, fs::perms(0644));
     work.Write("jp.script", "set *KWDuplex=DuplexTumble\n");
     work.Write("session.script", "queue Vexta_Sample\n"
+                                 "panel set-option KWFinisher Staple\n"
                                  "panel set-option KWStaple Corner\n"
                                  "panel set-text Notes1 \"Room 12\"\n"
                                  "panel set-address 127.0.0.1\n"
