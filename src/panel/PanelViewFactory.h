@@ -19,7 +19,8 @@ public:
     virtual std::unique_ptr<BonjourModuleController>
     CreateAddressController(VextaFeaturesPDE& panel) = 0;
     // The panel's top view as the host's toolkit widget, made once per panel
-    // and owned by the panel's views; null for views without a widget.
+    // (a Qt widget belongs to the host dialog it is placed in); null for
+    // views without a widget.
     virtual void* CreatePanelView(VextaFeaturesPDE& /*panel*/) { return nullptr; }
 };
 

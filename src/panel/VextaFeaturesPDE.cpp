@@ -87,7 +87,12 @@ bool VextaFeaturesPDE::initWithCallback(platform::pde::PDEPluginCallback& callba
     mIsBonjourPrinter = false;
     isDocumentPrinting = false;
     pdePluginCallbackObject = &callback;
+    // This library's copy of the process-wide facts follows the host's.
     platform::SetLogSink(&ForwardLogLine, &callback);
+    platform::SetHostBundleIdentifier(callback.hostBundleIdentifier());
+    platform::SetHostProcessName(callback.hostProcessName());
+    platform::SetSystemTextEncoding(callback.systemTextEncoding());
+    platform::SetApplicationTextEncoding(callback.applicationTextEncoding());
     std::optional<platform::printing::Printer> queue = callback.PMPrinter();
     if (!queue) {
         platform::Log("VextaFeaturesPDE: no printer");

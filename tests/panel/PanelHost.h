@@ -84,6 +84,9 @@ public:
     int addObserver(std::string_view name, std::function<void()> handler) override;
     void removeObserver(int token) override;
     void log(std::string_view line) override { logLines.emplace_back(line); }
+    std::string hostProcessName() override {
+        return processName.empty() ? PDEPluginCallback::hostProcessName() : processName;
+    }
 
     // Calls the observers of that notification.
     void Post(std::string_view name);
@@ -94,6 +97,7 @@ public:
     platform::printing::PrintSettings settings;
     platform::printing::PageFormat format;
     std::vector<std::string> logLines;
+    std::string processName; // the host's own when empty
     std::map<int, std::pair<std::string, std::function<void()>>> observers;
     int nextToken = 1;
 };
@@ -128,9 +132,11 @@ public:
     // Ends the dialog: close (cancelled unless printed), keep the settings.
     void Close();
     // After an action or a step the transcript holds only the lines of the
-    // panel's description that changed.
+    // panel's description that changed: gone ones as "- line", then new ones.
     // Forgets the transcript so far.
     void ClearTranscript() { mLines.clear(); }
+    // The process name the next dialogs give the panel.
+    std::string processName;
 
     // A queue's kept settings (null when none).
     const cf::Dictionary* Saved(const std::string& queue) const;

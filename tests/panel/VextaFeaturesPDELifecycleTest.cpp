@@ -8,6 +8,7 @@
 #include "platform/cf/CFString.h"
 #include "platform/cf/PropertyList.h"
 #include "KWOUtils/CryptoKeySettings.h"
+#include "joboutput/JobDataFile.h"
 
 using plugintest::ExpectGolden;
 using plugintest::kSampleQueue;
@@ -24,6 +25,15 @@ protected:
         EXPECT_TRUE(h.Act("set-option", {"KWDuplex", "DuplexNoTumble"}));
         EXPECT_TRUE(h.Act("set-option", {"*KWColorMode", "Gray"}));
         EXPECT_TRUE(h.Act("set-text", {"Notes1", "Room 12"}));
+        // The host's paper changes: a size of the PPD, then one it lacks.
+        platform::printing::PaperInfo paper;
+        paper.ppdPaperName = paper.paperName = "Letter";
+        h.CurrentDialog()->SetPaper(paper);
+        h.Step("paper-changed");
+        paper.ppdPaperName = paper.paperName = "Postcard";
+        paper.unadjustedPaperRect = {0, 0, 700, 500};
+        h.CurrentDialog()->SetPaper(paper);
+        h.Step("paper-changed");
         h.Step("save");
         h.Close();
     }
@@ -110,6 +120,9 @@ TEST_F(LifecycleTest, QueueOutsideThePrinterListGetsNoPanel) {
 TEST_F(LifecycleTest, PrintSendsTheJobDataThroughTheQueueAndCloseWritesNoMore) {
     testsupport::ScopedEnv minor7("KWO_SYSTEM_MINOR", "7");
     MakeHost();
+    // A fact of the host's that the plug-in's own platform layer only learns
+    // through the callback.
+    host->processName = "vexta-print";
     ASSERT_TRUE(host->Open(kSampleQueue));
     EXPECT_TRUE(host->Act("set-option", {"KWDuplex", "DuplexTumble"}));
     host->Step("print");
@@ -120,6 +133,18 @@ TEST_F(LifecycleTest, PrintSendsTheJobDataThroughTheQueueAndCloseWritesNoMore) {
     EXPECT_TRUE(jobData->starts_with("/Library/Caches/KWO/Vexta.temp")) << *jobData;
     host->Close();
     ExpectGolden(Transcript(), "lifecycle-print-and-close.txt");
+
+    std::string written;
+    for (auto const& [title, content] : system->sent)
+        if (title == "Command_WritePSTemp")
+            written = content;
+    std::string reason;
+    auto entries = JobDataFile::Parse(written, reason);
+    ASSERT_TRUE(entries) << reason;
+    bool named = false;
+    for (const JobDataEntry& entry : *entries)
+        named = named || entry.bytes.find("*KWSourceAppType VEXTA-PRINT") != std::string::npos;
+    EXPECT_TRUE(named);
 }
 
 TEST_F(LifecycleTest, AutomationPresetsAreTakenInTurnOnePerDialog) {
@@ -183,6 +208,26 @@ TEST_F(TwoWayTest, ConnectionErrorCancelsTheQueuesJobsAndSaysSo) {
     EXPECT_TRUE(host->Act("full-properties"));
     host->Close();
     ExpectGolden(Transcript(), "lifecycle-connection-error.txt");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, ScriptedActionsAsTheHeadlessHostUsesThem) {
+    MakeHost();
+    ASSERT_TRUE(host->Open(kSampleQueue));
+    // The quick-access list becomes these options; one the basic panel may
+    // not show is left out.
+    EXPECT_TRUE(host->Act("customize", {"KWMediaType", "KWDuplex", "KWMMInUse", "InputSlot"}));
+    EXPECT_TRUE(host->Act("set-option", {"KWMediaType", "Transparency"}));
+    // Greyed choices cannot be picked.
+    EXPECT_FALSE(host->Act("set-option", {"KWDuplex", "DuplexTumble"}));
+    EXPECT_TRUE(host->Act("watermark", {"2"}));
+    EXPECT_FALSE(host->Act("watermark", {"6"}));
+    EXPECT_TRUE(host->Act("defaults"));
+    host->Close();
+    ExpectGolden(Transcript(), "lifecycle-scripted-actions.txt");
 }
 
 } // namespace

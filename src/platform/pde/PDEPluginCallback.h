@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/Log.h"
+#include "platform/SystemFacts.h"
 #include "platform/printing/PageFormat.h"
 #include "platform/printing/PrintSession.h"
 #include "platform/printing/PrintSettings.h"
@@ -48,6 +49,15 @@ public:
     // has a logger of its own, which this joins to the host's. The default
     // body runs in the host's code, so it logs with the host's logger.
     virtual void log(std::string_view line) { platform::Log("%s", std::string(line).c_str()); }
+
+    // Facts about the host application, which the plug-in's own copy of the
+    // platform layer cannot know: the defaults answer from the host's.
+    virtual std::string hostBundleIdentifier() { return platform::HostBundleIdentifier(); }
+    virtual std::string hostProcessName() { return platform::HostProcessName(); }
+    virtual platform::TextEncoding systemTextEncoding() { return platform::SystemTextEncoding(); }
+    virtual platform::TextEncoding applicationTextEncoding() {
+        return platform::ApplicationTextEncoding();
+    }
 };
 
 } // namespace platform::pde
