@@ -11,6 +11,7 @@
 #include "panel/ControlValueText.h"
 #include "panel/ControlsView.h"
 #include "panel/HeadlessViews.h"
+#include "panel/PanelAlerts.h"
 #include "panel/PDEBundle.h"
 #include "panel/PDEData.h"
 #include "platform/Log.h"
@@ -39,33 +40,6 @@ namespace {
 
 constexpr const char* kTintguardKeywords[] = {"*KWOutProfile", "*KWSimulation",
                                               "*KWRGBOverride"};
-constexpr const char* kBidiTable = "BidiStrings";
-
-PanelAlert InvalidAddressAlert() {
-    return {kBidiTable,
-            "INVALID_IP_ADDRESS",
-            "You have entered an invalid IP Address or DNS Name",
-            "PRESS_OKAY",
-            "Press OK to enter a new IP Address or DNS Name.",
-            "OK",
-            "OK",
-            "",
-            ""};
-}
-
-PanelAlert BidiAlert() {
-    return {kBidiTable,
-            "BIDI_SPOOLER_DELAY_S",
-            "Two-Way Communication with the Vexta controller cannot be established",
-            "BIDI_SPOOLER_DELAY_L",
-            "Select Continue to access Vexta options without Two-Way Communication. Select "
-            "Cancel to exit and try your connection again later.",
-            "CONTINUE",
-            "Continue",
-            "CANCEL",
-            "Cancel"};
-}
-
 } // namespace
 
 UI_Panel::UI_Panel(PDEData* data, std::unique_ptr<CustomizePaneController> view)
@@ -113,9 +87,13 @@ UI_Panel::UI_Panel(PDEData* data, std::unique_ptr<CustomizePaneController> view)
     SetTwoWayFields(!address.empty() && bidi, address);
 
     GetWatermarks(mBlock);
+    // A new panel has no result of the module yet: an earlier dialog's
+    // snapshot says nothing about its settings.
+    gotSharedListFromJP = false;
+    gotServerPresetFromJP = false;
     SDMKeyValueList list{};
     GetDefaultSettings(&list);
-    Create_SharedMemoryList_From_SDMList(mBlock, &list);
+    Create_SharedMemoryList_From_SDMList(mBlock, &list, SDMListPeer::Panel);
     FreeSDMList(&list);
 
     SetSharedListFieldText(mBlock->ppdPath, mData->LocalPPDPath());
@@ -303,7 +281,7 @@ void UI_Panel::LaunchJobProperties(JP_ACTIONS action) {
         mAddressController->greyoutBIDICheckbox(false);
     }
 
-    Create_SharedMemoryList_From_SDMList(mBlock, &list);
+    Create_SharedMemoryList_From_SDMList(mBlock, &list, SDMListPeer::Panel);
     FreeSDMList(&list);
     SetSharedListFieldText(mBlock->result, "-1");
 
@@ -335,7 +313,7 @@ void UI_Panel::OnJPReturn() {
     std::string_view result = SharedListFieldText(mBlock->result);
     if (result == "0") {
         SDMKeyValueList list{};
-        if (Create_SDMList_From_SharedMemoryList(&list, mBlock) == 0) {
+        if (Create_SDMList_From_SharedMemoryList(&list, mBlock, SDMListPeer::Panel) == 0) {
             UpdateWatermarks(mBlock);
             SetUpdatedSettings(&list);
             mData->SaveWatermarksToPreferences();
@@ -347,7 +325,7 @@ void UI_Panel::OnJPReturn() {
         // Only a launch that went two-way has something left to try; one that
         // failed without it would fail the same way again, round after round.
         bool wasTwoWay = SharedListFieldText(mBlock->twoWayFlag) == "1";
-        if (mControlsView->runAlert(BidiAlert()) && wasTwoWay) {
+        if (mControlsView->runAlert(BiDiAlert()) && wasTwoWay) {
             if (mAddressController)
                 mAddressController->setBIDIStatusON(false);
             mData->SetSolvanePrinterAddress(

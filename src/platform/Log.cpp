@@ -22,7 +22,22 @@ std::vector<LogCapture*>& Captures() {
     return captures;
 }
 
+LogSink sSink = nullptr;
+void* sSinkContext = nullptr;
+thread_local bool tInSink = false;
+
 } // namespace
+
+void SetLogSink(LogSink sink, void* context) {
+    std::lock_guard lock(CaptureMutex());
+    sSink = sink;
+    sSinkContext = sink ? context : nullptr;
+}
+
+void* LogSinkContext() {
+    std::lock_guard lock(CaptureMutex());
+    return sSinkContext;
+}
 
 void Log(const char* fmt, ...) {
     if (!fmt)
@@ -42,6 +57,20 @@ void Log(const char* fmt, ...) {
     va_end(args);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
+
+    LogSink sink = nullptr;
+    void* context = nullptr;
+    {
+        std::lock_guard lock(CaptureMutex());
+        sink = sSink;
+        context = sSinkContext;
+    }
+    if (sink && !tInSink) {
+        tInSink = true;
+        sink(context, line.c_str());
+        tInSink = false;
+        return;
+    }
 
     static std::once_flag opened;
     std::call_once(opened, [] { openlog("vexta", LOG_PID, LOG_USER); });

@@ -10,6 +10,15 @@ namespace platform {
 // printf-style line to the system log (and to every live LogCapture).
 void Log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// A plug-in library has its own copy of this logger: it hands its lines to
+// the host's through a sink. While a sink is set, lines go to it instead of
+// the system log and the captures; a line the sink logs again (the same copy)
+// is logged as usual.
+using LogSink = void (*)(void* context, const char* line);
+void SetLogSink(LogSink sink, void* context);
+// The context of the sink set, or null.
+void* LogSinkContext();
+
 // While alive, records every logged line (formatted, without a trailing new-line).
 class LogCapture {
 public:

@@ -133,8 +133,8 @@ int mainJP() {
     sharedList = nullptr;
     mSpecialReload = false;
     mInsideOpenUI = false;
-    gotSharedListFromJP = false;
-    gotServerPresetFromJP = false;
+    // The snapshot of the last accepted result stays: the block-to-list
+    // conversion of this launch compares with it (and then clears it).
     SetJPProcessLocale();
     mSubVersion = 2;
     sharedList = sSharedList;

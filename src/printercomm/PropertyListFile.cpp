@@ -125,8 +125,9 @@ bool PropertyListFile::Save(const cf::Array* list) {
         platform::Log("Property list not sent: no current printer");
         return false;
     }
-    int status = platform::printing::CurrentPrintSystem().SendCommand(*session->CurrentPrinter(),
-                                                                      kSaveCommand, xml);
+    // The session's print system: a plug-in's own copy of the process-wide
+    // one would be the local system whatever the host prints with.
+    int status = session->System().SendCommand(*session->CurrentPrinter(), kSaveCommand, xml);
     if (status != 0)
         platform::Log("Property list not sent: %d", status);
     return false;

@@ -142,10 +142,14 @@ std::string SDMUTF8FromWide(std::wstring_view text) {
     return out;
 }
 
-int Create_SDMList_From_SharedMemoryList(SDMKeyValueList* outList, const SharedMemoryList* block) {
-    bool compare = gotSharedListFromJP && gotServerPresetFromJP;
-    gotSharedListFromJP = false;
-    gotServerPresetFromJP = false;
+int Create_SDMList_From_SharedMemoryList(SDMKeyValueList* outList, const SharedMemoryList* block,
+                                         SDMListPeer peer) {
+    bool compare = false;
+    if (peer == SDMListPeer::Module) {
+        compare = gotSharedListFromJP && gotServerPresetFromJP;
+        gotSharedListFromJP = false;
+        gotServerPresetFromJP = false;
+    }
     if (!outList || !block)
         return kSDMConversionBadArgument;
     *outList = SDMKeyValueList{0, nullptr};
@@ -200,7 +204,9 @@ int Create_SDMList_From_SharedMemoryList(SDMKeyValueList* outList, const SharedM
     return 0;
 }
 
-int Create_SharedMemoryList_From_SDMList(SharedMemoryList* block, const SDMKeyValueList* list) {
+int Create_SharedMemoryList_From_SDMList(SharedMemoryList* block, const SDMKeyValueList* list,
+                                         SDMListPeer peer) {
+    const bool fromModule = peer == SDMListPeer::Module;
     if (!block || !list || (list->count > 0 && !list->pairs))
         return kSDMConversionBadArgument;
     try {
@@ -221,7 +227,7 @@ int Create_SharedMemoryList_From_SDMList(SharedMemoryList* block, const SDMKeyVa
 
             codec.ToUTF8(WideOrEmpty(pair.key), text);
             SetSharedListFieldText(block->keys[i], text);
-            if (presetValue && text == kPresetNameKey)
+            if (fromModule && presetValue && text == kPresetNameKey)
                 gotServerPresetFromJP = true;
         }
     } catch (const std::bad_alloc&) {
@@ -231,6 +237,8 @@ int Create_SharedMemoryList_From_SDMList(SharedMemoryList* block, const SDMKeyVa
         SetSharedListFieldText(block->resetFlag, "0");
         SetSharedListFieldText(block->extraEntryCount, "0");
     }
+    if (!fromModule)
+        return 0;
     if (block != &sharedListCopyFromJP)
         std::memcpy(&sharedListCopyFromJP, block, sizeof(SharedMemoryList));
     gotSharedListFromJP = true;

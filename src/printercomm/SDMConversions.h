@@ -19,16 +19,26 @@
 inline constexpr int kSDMConversionBadArgument = -50;
 inline constexpr int kSDMConversionNoMemory = -108;
 
-// Block → list for the module (C allocator; release with FreeSDMList). The
-// list holds entry count + extra entry count entries, at most 3000. Compares
-// with the snapshot when both gotSharedListFromJP and gotServerPresetFromJP are
-// set and clears both. *outList is overwritten.
-int Create_SDMList_From_SharedMemoryList(SDMKeyValueList* outList, const SharedMemoryList* block);
+// Where a conversion's list goes to or comes from. The snapshot rule holds
+// between the module and the block only: the panel model's own fills and
+// reads of the block neither take the snapshot nor compare with it, so the
+// settings the module returned with a preset stay the ones compared at the
+// next launch.
+enum class SDMListPeer { Module, Panel };
 
-// Module list → block: the count text (the list's count, even above 3000), the
-// first 3000 entries, the reset rule, then the snapshot. Sets
-// gotServerPresetFromJP for a non-empty "PresetName" and gotSharedListFromJP.
-int Create_SharedMemoryList_From_SDMList(SharedMemoryList* block, const SDMKeyValueList* list);
+// Block → list (C allocator; release with FreeSDMList). The list holds entry
+// count + extra entry count entries, at most 3000. For the module: compares
+// with the snapshot when both gotSharedListFromJP and gotServerPresetFromJP
+// are set and clears both. *outList is overwritten.
+int Create_SDMList_From_SharedMemoryList(SDMKeyValueList* outList, const SharedMemoryList* block,
+                                         SDMListPeer peer = SDMListPeer::Module);
+
+// List → block: the count text (the list's count, even above 3000), the first
+// 3000 entries, the reset rule, then, for a list from the module, the
+// snapshot: sets gotServerPresetFromJP for a non-empty "PresetName" and
+// gotSharedListFromJP.
+int Create_SharedMemoryList_From_SDMList(SharedMemoryList* block, const SDMKeyValueList* list,
+                                         SDMListPeer peer = SDMListPeer::Module);
 
 // Block → watermark list (index text as key, watermark text as value; C
 // allocator). Returns the number of entries, at most 20; 0 on failure.

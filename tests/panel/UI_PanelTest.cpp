@@ -9,6 +9,7 @@
 #include "PPDX/PPDObjects/Controls/PPDXJobNote.h"
 #include "PPDX/PPDObjects/Controls/PPDXPopupControl.h"
 #include "joboutput/KWOWatermark.h"
+#include "panel/ControlValueText.h"
 #include "panel/HeadlessViews.h"
 #include "panel/PDEBundle.h"
 #include "panel/PDEData.h"
@@ -505,3 +506,48 @@ TEST_F(UIPanelLaunchTest, NoSessionAsksWhetherToGoOnWithoutTwoWay) {
 }
 
 } // namespace
+
+namespace {
+
+// The key/value lines the module was handed at its last launch.
+std::string LastJobList(const std::string& transcript) {
+    std::ifstream in(transcript);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (line.starts_with("SetJobKeyValues\t"))
+            last = line;
+    return last;
+}
+
+} // namespace
+
+TEST_F(UIPanelLaunchTest, ServerPresetNameGoesOnceItsSettingsWereChanged) {
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        OpenSample();
+        ASSERT_TRUE(data->SetSolvanePrinterAddress("192.0.2.7", true));
+        address.field = "192.0.2.7";
+        address.bidi = true;
+        MakePanel();
+        Script("set PresetName=Office\nset KWDuplex=DuplexTumble\nresult 0\n");
+        panel->LaunchJobProperties(JP_ACTION_MAIN_WINDOW);
+        ASSERT_EQ(Result(), "0");
+        bool exact = true;
+        PPDXJobNote* note = document->GetControls()->FindJobNote("*PresetName", exact);
+        ASSERT_TRUE(note);
+        EXPECT_EQ(ControlValueString(note), "Office");
+
+        if (changed) {
+            document->GetControls()->FindPopup("*KWDuplex", exact)->SetKeywordSelect("None", true);
+        }
+        std::string transcript = root / ("transcript-" + std::to_string(changed) + ".txt");
+        Script("transcript " + transcript + "\nresult 1\n");
+        panel->LaunchJobProperties(JP_ACTION_MAIN_WINDOW);
+        std::string handed = LastJobList(transcript);
+        EXPECT_NE(handed.find(changed ? "\\nPresetName=\\n" : "\\nPresetName=Office\\n"),
+                  std::string::npos)
+            << handed;
+        panel.reset();
+        data->ResetSolvanePrinterList();
+    }
+}

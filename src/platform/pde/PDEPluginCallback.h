@@ -6,8 +6,11 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/Log.h"
+#include "platform/SystemFacts.h"
 #include "platform/printing/PageFormat.h"
 #include "platform/printing/PrintSession.h"
 #include "platform/printing/PrintSettings.h"
@@ -41,6 +44,20 @@ public:
     // notification `name`. The token removes the observer; 0 means none was added.
     virtual int addObserver(std::string_view name, std::function<void()> handler) = 0;
     virtual void removeObserver(int token) = 0;
+
+    // A diagnostic line of the plug-in for the host's log: a plug-in library
+    // has a logger of its own, which this joins to the host's. The default
+    // body runs in the host's code, so it logs with the host's logger.
+    virtual void log(std::string_view line) { platform::Log("%s", std::string(line).c_str()); }
+
+    // Facts about the host application, which the plug-in's own copy of the
+    // platform layer cannot know: the defaults answer from the host's.
+    virtual std::string hostBundleIdentifier() { return platform::HostBundleIdentifier(); }
+    virtual std::string hostProcessName() { return platform::HostProcessName(); }
+    virtual platform::TextEncoding systemTextEncoding() { return platform::SystemTextEncoding(); }
+    virtual platform::TextEncoding applicationTextEncoding() {
+        return platform::ApplicationTextEncoding();
+    }
 };
 
 } // namespace platform::pde
