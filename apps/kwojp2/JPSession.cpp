@@ -207,7 +207,8 @@ int JPSession::ServerInfo(int item) {
     wchar_t* value = nullptr;
     int rc = call(this, item, &value);
     mTranscript.Record("server-info", rc, std::to_string(item) + "=" + Text(value));
-    if (rc == kSDMSuccess && value && *value) {
+    // The callback answers 1 when it found the item.
+    if (value && *value) {
         std::erase_if(mServerInfo, [item](const auto& entry) { return entry.first == item; });
         mServerInfo.emplace_back(item, Text(value));
     }

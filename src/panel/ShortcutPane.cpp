@@ -14,6 +14,7 @@
 #include "platform/SystemFacts.h"
 #include "platform/cf/CFString.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,11 +25,6 @@ std::u16string UTF16(const cf::String* text) { return text ? text->Characters() 
 std::u16string UTF16(std::string_view utf8) {
     auto text = cf::Adopt(cf::String::CreateWithUTF8(utf8));
     return UTF16(text.get());
-}
-
-std::string UTF8(std::u16string_view text) {
-    auto string = cf::Adopt(cf::String::CreateWithCharacters(text));
-    return string ? string->ToUTF8() : std::string();
 }
 
 bool Is(const char* keyword, const char* name) { return keyword && std::strcmp(keyword, name) == 0; }
@@ -103,6 +99,7 @@ void ShortcutPane::ReReadJapaneseNotes() {
             note->GetNotes(), asUTF8 ? platform::kTextEncodingUTF8 : platform::kTextEncodingShiftJIS));
         if (!text)
             continue; // not text in that encoding: the bytes stay as they are
+        mReRead.emplace_back(note->Keyword(), text->Characters());
         // Stored in the system's encoding when it holds every character; a
         // note is never made to lose what it says.
         std::string bytes;
@@ -153,8 +150,14 @@ void ShortcutPane::Describe(Entry& entry) {
         }
     } else if (auto* note = dynamic_cast<PPDXJobNote*>(control)) {
         entry.type = CNTL_JOBNOTE;
-        auto text = cf::Adopt(note->CopyNotes());
-        entry.text = UTF16(text.get());
+        auto reRead = std::find_if(mReRead.begin(), mReRead.end(),
+                                   [&](const auto& read) { return read.first == entry.keyword; });
+        if (reRead != mReRead.end()) {
+            entry.text = reRead->second;
+        } else {
+            auto text = cf::Adopt(note->CopyNotes());
+            entry.text = UTF16(text.get());
+        }
         entry.secure = note->IsPassword();
     } else if (auto* boolean = dynamic_cast<PPDXBooleanControl*>(control)) {
         entry.type = CNTL_BOOLEAN;
@@ -170,6 +173,7 @@ void ShortcutPane::Describe(Entry& entry) {
 
 const std::vector<ShortcutPane::Entry>& ShortcutPane::drawControlsInTree() {
     mEntries.clear();
+    mReRead.clear();
     KWOPPD* document = Document();
     if (!document)
         return mEntries;
@@ -188,6 +192,19 @@ const std::vector<ShortcutPane::Entry>& ShortcutPane::drawControlsInTree() {
     }
     checkConstraints();
     return mEntries;
+}
+
+void ShortcutPane::SetNoteText(PPDXJobNote* note, std::u16string_view text) {
+    auto string = cf::Adopt(cf::String::CreateWithCharacters(text));
+    if (!string)
+        return;
+    // Held in the system's encoding; a text it cannot hold all of (Japanese
+    // on a Roman system) is kept as UTF-8 rather than losing characters.
+    std::string bytes;
+    if (string->GetBytes(platform::SystemTextEncoding(), bytes))
+        note->SetCurrentControlWithCFString(string.get());
+    else
+        note->SetUTF8Notes(string.get());
 }
 
 ShortcutPane::Entry* ShortcutPane::At(int tag, CNTL_TYPE type) {
@@ -256,7 +273,7 @@ bool ShortcutPane::SetText(int tag, std::u16string_view text) {
     Entry* entry = At(tag, CNTL_JOBNOTE);
     if (!entry)
         return false;
-    SetControlFromString(entry->control, UTF8(text));
+    SetNoteText(static_cast<PPDXJobNote*>(entry->control), text);
     entry->text = text;
     resetJPServerpresetKeys();
     checkConstraints();
@@ -271,7 +288,7 @@ std::optional<JobNoteTyping::Change> ShortcutPane::TextDidChange(int tag, std::u
     JobNoteTyping::Change change =
         mTyping.controlTextDidChange(tag, *note, text, isLanguageEncodingNonISOLatin());
     if (change.setNote)
-        SetControlFromString(note, UTF8(change.fieldText));
+        SetNoteText(note, change.fieldText);
     entry->text = change.fieldText;
     resetJPServerpresetKeys();
     return change;

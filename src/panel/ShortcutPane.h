@@ -90,6 +90,8 @@ private:
     Entry* At(int tag, CNTL_TYPE type);
     void ReReadJapaneseNotes();
     void Describe(Entry& entry);
+    // Sets a job note from what its field shows (see the .cpp for the encoding).
+    void SetNoteText(PPDXJobNote* note, std::u16string_view text);
     void UpdateIcon(Entry& entry);
     std::optional<std::string> CustomPaperName() const;
 
@@ -98,5 +100,7 @@ private:
     std::string mResourceFolderPath;
     std::optional<std::string> mCustomPaperName;
     std::vector<Entry> mEntries;
+    // The notes' texts as the Japanese re-reading found them, by keyword.
+    std::vector<std::pair<std::string, std::u16string>> mReRead;
     JobNoteTyping mTyping;
 };

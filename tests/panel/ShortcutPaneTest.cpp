@@ -215,3 +215,60 @@ TEST_F(ShortcutPaneTest, EntriesCarryIconsSecureFieldsAndThePageSizeRules) {
 }
 
 } // namespace
+
+namespace {
+
+// A Japanese PPD whose notes hold UTF-8 (its UTF-8 version is above 2).
+constexpr char kJapanesePPD[] = R"PPD(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: Japanese
+*LanguageEncoding: UTF-8
+*PCFileName: "TESTJ.PPD"
+*ModelName: "Test Model"
+*%KWOGroupName PaneA/Main pane: True
+*%KWOGroupName FPKWNotes/Notes: True
+*%KWOPropPage PageA/Layout: True
+*%KWOParent PaneA/PageA: Scrollpane|True
+*%KWOParent FPKWNotes/PaneA: Rolldown|True
+*%KWOSpecialOption *KWUTF8_Version: 4
+*%KWOFlags *Notes1:
+*%KWOGroup *Notes1 FPKWNotes/Notes
+*%KWOJobNote *Notes1/Job Name For The Operator: 64|Alpha
+*%KWOFlags *KWDSUserName:
+*%KWOGroup *KWDSUserName FPKWNotes/Notes
+*%KWOJobNote *KWDSUserName/User: 64|Alpha
+*%KWShortcut *Notes1
+*%KWShortcut *KWDSUserName
+)PPD";
+
+TEST_F(ShortcutPaneTest, JapaneseNotesAreReReadInTheirEncodingAndLabelsCutShorter) {
+    std::string file = folder.Write("japanese.ppd", kJapanesePPD);
+    Open(document_test::Document(new KWOPPD(FileRef(file), 0)));
+    const char utf8[] = "\xE8\xA6\x8B\xE6\x9C\xAC";   // "見本"
+    const char shiftJIS[] = "\x8C\xA9\x96\x7B";        // the same in Shift-JIS
+    Note("*Notes1").SetNotes(utf8);
+    Note("*KWDSUserName").SetNotes(shiftJIS); // credentials stay in Shift-JIS
+    Draw();
+    ASSERT_TRUE(pane.isLanguageEncodingNonISOLatin());
+    EXPECT_EQ(Entry("*Notes1").text, u"見本");
+    EXPECT_EQ(Entry("*KWDSUserName").text, u"見本");
+    EXPECT_EQ(Entry("*Notes1").label.text, u"Job Name Fo...");
+    // The bytes were not made to lose their characters on a Roman system.
+    EXPECT_STREQ(Note("*Notes1").GetNotes(), utf8);
+
+    // Coming back from the quick-access editor the notes read as Shift-JIS;
+    // the flag is cleared by the drawing.
+    Note("*Notes1").SetNotes(shiftJIS);
+    panel->setfromCustomizepanel(1);
+    pane.drawControlsInTree();
+    EXPECT_EQ(Entry("*Notes1").text, u"見本");
+    EXPECT_EQ(panel->getfromCustomizepanel(), 0);
+
+    // Typed Japanese is kept whole.
+    ASSERT_TRUE(pane.SetText(Tag("*Notes1"), u"ジョブ"));
+    pane.drawControlsInTree();
+    EXPECT_EQ(Entry("*Notes1").text, u"ジョブ");
+}
+
+} // namespace

@@ -38,6 +38,11 @@ std::u16string U16(const QString& text) {
                           static_cast<std::size_t>(text.size()));
 }
 
+// A PPD's title as a widget title: its "&" is no mnemonic.
+QString Plain(const std::string& title) {
+    return QString::fromStdString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 bool Japanese(KWOPPD* document) {
     return document && document->LanguageVersion() &&
            std::strcmp(document->LanguageVersion(), "Japanese") == 0;
@@ -60,7 +65,7 @@ OptionPagesView::OptionPagesView(JPDocument& document, QWidget* parent)
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
         for (const JPDocument::Section& section : page.sections) {
-            auto* box = new QGroupBox(QString::fromStdString(section.title), content);
+            auto* box = new QGroupBox(Plain(section.title), content);
             auto* form = new QFormLayout(box);
             for (PPDXControl* control : section.controls) {
                 const int tag = static_cast<int>(mRows.size());
@@ -83,7 +88,7 @@ OptionPagesView::OptionPagesView(JPDocument& document, QWidget* parent)
         }
         column->addStretch(1);
         scroll->setWidget(content);
-        addTab(scroll, QString::fromStdString(page.title));
+        addTab(scroll, Plain(page.title));
     }
     Reload();
 }

@@ -1,6 +1,6 @@
 #include "PrinterStatusView.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -57,10 +57,24 @@ PrinterStatusView::PrinterStatusView(JPSession& session, QWidget* parent)
     setObjectName(QStringLiteral("printerStatus"));
     auto* layout = new QVBoxLayout(this);
 
+    // Two columns of name and value: eleven items stay readable.
     auto* info = new QGroupBox(tr("Server"), this);
-    mInfo = new QFormLayout(info);
-    for (const auto& [item, value] : mSession.ServerInformation())
-        mInfo->addRow(InfoName(item) + ":", new QLabel(QString::fromStdString(value), info));
+    auto* grid = new QGridLayout(info);
+    int index = 0;
+    const auto& items = mSession.ServerInformation();
+    const int rows = static_cast<int>((items.size() + 1) / 2);
+    for (const auto& [item, value] : items) {
+        const int row = index % std::max(rows, 1), column = (index / std::max(rows, 1)) * 2;
+        grid->addWidget(new QLabel(InfoName(item) + ":", info), row, column);
+        auto* text = new QLabel(QString::fromStdString(value), info);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(text, row, column + 1);
+        ++index;
+    }
+    if (items.empty())
+        grid->addWidget(new QLabel(tr("No server information"), info), 0, 0);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     layout->addWidget(info);
 
     auto* toners = new QGroupBox(tr("Toner"), this);
@@ -75,6 +89,7 @@ PrinterStatusView::PrinterStatusView(JPSession& session, QWidget* parent)
     mTrays->setHorizontalHeaderLabels({tr("Tray"), tr("Media"), tr("Size"), tr("Level")});
     mTrays->horizontalHeader()->setStretchLastSection(true);
     mTrays->verticalHeader()->hide();
+    mTrays->setMinimumHeight(120);
     mTrays->setEditTriggers(QAbstractItemView::NoEditTriggers);
     trayLayout->addWidget(mTrays);
     layout->addWidget(trays, 1);
@@ -110,6 +125,7 @@ void PrinterStatusView::ShowStatus() {
         mToners->addWidget(new QLabel(tr("No toner information"), box));
 
     const auto& trays = mSession.TrayStates();
+    mTrays->setRowCount(0); // drops the rows (and level bars) shown before
     mTrays->setRowCount(static_cast<int>(trays.size()));
     for (int r = 0; r < static_cast<int>(trays.size()); ++r) {
         const JPTray& tray = trays[static_cast<std::size_t>(r)];
@@ -119,7 +135,8 @@ void PrinterStatusView::ShowStatus() {
                                : QString();
             mTrays->setItem(r, c, new QTableWidgetItem(text));
         }
-        mTrays->setCellWidget(r, 3, Bar(tray.level, tray.maximum, mTrays));
+        mTrays->setCellWidget(r, 3, Bar(tray.level, tray.maximum, nullptr));
     }
     mTrays->resizeColumnsToContents();
+    mTrays->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 }

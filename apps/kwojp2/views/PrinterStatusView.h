@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class JPSession;
-class QFormLayout;
 class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
@@ -23,7 +22,6 @@ public:
 
 private:
     JPSession& mSession;
-    QFormLayout* mInfo = nullptr;
     QVBoxLayout* mToners = nullptr;
     QTableWidget* mTrays = nullptr;
     QPushButton* mRefresh = nullptr;

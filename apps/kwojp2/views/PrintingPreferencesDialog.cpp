@@ -82,7 +82,7 @@ PrintingPreferencesDialog::PrintingPreferencesDialog(JPSession& session, JPDocum
     connect(mButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(mButtons);
     setMinimumSize(640, 480);
-    resize(760, 560);
+    resize(780, 660);
 }
 
 void PrintingPreferencesDialog::ChoosePreset(int index) {
