@@ -228,9 +228,21 @@ TEST_F(PrintDialogWindowTest, KeyboardMnemonicsARefusedPrintAndEscape) {
     EXPECT_GE(keys.size(), 7u);
     EXPECT_GE(window.minimumWidth(), 480);
 
+    // Tab walks the dialog top to bottom (the custom size fields are off for A4).
+    window.queueChooser()->setFocus();
+    std::vector<std::string> order;
+    for (int i = 0; i < 6; ++i) {
+        PressKey(window, Qt::Key_Tab);
+        order.push_back(window.focusWidget() ? window.focusWidget()->objectName().toStdString()
+                                             : std::string());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"qt_tabwidget_tabbar", "copies", "paper",
+                                               "orientation", "print", "cancel"}));
+
     // A panel that stops the printing keeps the dialog open and says so.
     ASSERT_TRUE(host->PerformPanelAction("refuse-print", {}, nullptr));
     Calls();
+    window.copiesBox()->setFocus(); // Return on a focused Cancel would cancel
     PressKey(window, Qt::Key_Return);
     EXPECT_EQ(window.outcome(), PrintDialogWindow::Outcome::Open);
     EXPECT_TRUE(host->IsOpen());
