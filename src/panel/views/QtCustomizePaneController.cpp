@@ -55,6 +55,12 @@ void QtCustomizePaneController::awakeFromNib(UI_Panel* panel) {
     isScrollerPointRetainNeeded = true;
 }
 
+void QtCustomizePaneController::SetModelSource(
+    std::function<UI_Panel*()> model, std::function<std::optional<std::string>()> customPaper) {
+    mModelSource = std::move(model);
+    mCustomPaperSource = std::move(customPaper);
+}
+
 void QtCustomizePaneController::SetPanelButtons(QAbstractButton* fullProperties,
                                                 QAbstractButton* customize,
                                                 QAbstractButton* defaults) {
@@ -149,6 +155,11 @@ void QtCustomizePaneController::Update(const ShortcutPane::Entry& entry) {
 void QtCustomizePaneController::drawControlsInTree() {
     if (!mScroll)
         return;
+    if (!mPane.Panel() && mModelSource)
+        if (UI_Panel* model = mModelSource())
+            awakeFromNib(model);
+    if (mCustomPaperSource)
+        mPane.SetCustomPaperName(mCustomPaperSource());
     const int savedScroll = mScroll->verticalScrollBar()->value();
     mUpdating = true;
     const std::vector<ShortcutPane::Entry>& entries = mPane.drawControlsInTree();

@@ -11,12 +11,15 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 class JobNoteField;
 class QAbstractButton;
 class QLabel;
-class QScrollArea;
+#include <QScrollArea>
 class QWidget;
 class UI_CheckBoxControl;
 class UI_Panel;
@@ -30,6 +33,11 @@ public:
     // Wires the controller to its model and reads the icon table of the
     // bundle set by PDEBundle::InitBundle (the work of awakeFromNib).
     void awakeFromNib(UI_Panel* panel);
+    // Where the controller finds its model when it was made before the model
+    // (the plug-in's panel makes the view first), and the host's custom paper
+    // name while the paper is one the PPD lacks. Asked at every drawing.
+    void SetModelSource(std::function<UI_Panel*()> model,
+                        std::function<std::optional<std::string>()> customPaper);
     // The buttons enablePanelButtons acts on (any may be null).
     void SetPanelButtons(QAbstractButton* fullProperties, QAbstractButton* customize,
                          QAbstractButton* defaults);
@@ -84,6 +92,8 @@ private:
                       const std::string& fallback) const;
 
     ShortcutPane mPane;
+    std::function<UI_Panel*()> mModelSource;
+    std::function<std::optional<std::string>()> mCustomPaperSource;
     QPointer<QScrollArea> mScroll;
     std::vector<Drawn> mControls;
     std::vector<Shape> mShapes;
