@@ -1,7 +1,7 @@
 // One whole session of the dialog window under a real X server (Xvfb): the
-// sample queue of the local print system, an option changed in the panel,
-// Printing Preferences opened from the panel with a change accepted there,
-// then Return prints. The script acts on the widgets through Qt.
+// sample queue of the local print system, options changed in the panel's
+// view, Printing Preferences opened with the panel's button and a change
+// accepted there, then Return prints. The script acts on the widgets through Qt.
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -61,12 +61,15 @@ TEST(GuiSessionTest, WholeSessionUnderXvfbPrintsWithThePanelsAndPreferencesChang
     fs::remove(screenshot);
     work.Write("session.script", R"(expect Printer Vexta_Sample
 tab "Vexta Features"
-panel set-option KWColorMode Gray
-panel full-properties
+select Two-Sided "Long Edge"
+check Collate off
+click "Full Properties..."
 window PrintingPreferences
-select "*KWDuplex" "Long Edge"
+tab Color
+select "Color Mode" Grayscale
 click OK
 window PrintDialog
+expect Two-Sided "Long Edge"
 tab General
 set Copies 2
 select "Paper size" Letter
@@ -86,8 +89,6 @@ key Return
                                  << ReadText(work / "errors.txt");
     std::string transcript = ReadText(work / "transcript.txt");
     EXPECT_NE(transcript.find("> click OK\n"), std::string::npos) << transcript;
-    EXPECT_NE(transcript.find("control *KWDuplex = DuplexNoTumble"), std::string::npos)
-        << transcript;
     EXPECT_NE(transcript.find("job 1 submitted to Vexta_Sample: " + document), std::string::npos)
         << transcript;
     EXPECT_TRUE(fs::exists(screenshot));
@@ -97,8 +98,9 @@ key Return
     auto read = cf::ReadPropertyListFile(work / "output/1.options.plist");
     auto* options = cf::As<cf::Dictionary>(read.get());
     ASSERT_TRUE(options);
-    EXPECT_EQ(Option(*options, "KWColorMode"), "Gray");
     EXPECT_EQ(Option(*options, "KWDuplex"), "DuplexNoTumble");
+    EXPECT_EQ(Option(*options, "KWCollate"), "False");
+    EXPECT_EQ(Option(*options, "KWColorMode"), "Gray");
     EXPECT_EQ(Option(*options, "PageSize"), "Letter");
     EXPECT_EQ(Option(*options, "copies"), "2");
     EXPECT_NE(Option(*options, "KWO.PSData.com.vexta.print.VextaFeaturesPDE"), "(none)");

@@ -312,10 +312,9 @@ TEST_F(PrintDialogWindowTest, RealPanelHasItsTabAndScreenshots) {
     ASSERT_TRUE(window.openQueue(QStringLiteral("Vexta_Sample")));
     ASSERT_EQ(window.tabs()->count(), 2) << mTranscript.str();
     EXPECT_EQ(window.tabs()->tabText(1), QStringLiteral("Vexta Features"));
-    // The panel's own view when it has one, else the note.
+    // In a Qt application the panel hands over its own view.
     QWidget* page = window.tabs()->widget(1);
-    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("VextaPanelView")) ||
-                page->findChild<QLabel*>(QStringLiteral("noPanelView")));
+    EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("VextaPanelView")), nullptr);
 
     window.resize(window.sizeHint().expandedTo(QSize(640, 560)));
     EXPECT_FALSE(vexta_test::SaveScreenshot(window, "print-dialog").empty());

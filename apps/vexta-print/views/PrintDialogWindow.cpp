@@ -93,7 +93,13 @@ PrintDialogWindow::PrintDialogWindow(PrintDialogHost& host, QString document, QW
     ReadFromHost();
 }
 
-PrintDialogWindow::~PrintDialogWindow() { RemovePanelTabs(); }
+PrintDialogWindow::~PrintDialogWindow() {
+    // A window that goes while its dialog is open cancels it: the panels end
+    // before the views they draw into.
+    if (mOutcome == Outcome::Open && mHost.IsOpen())
+        mHost.Cancel(nullptr);
+    RemovePanelTabs();
+}
 
 QWidget* PrintDialogWindow::MakeGeneralTab() {
     auto* page = new QWidget;
@@ -176,9 +182,11 @@ void PrintDialogWindow::QueueChosen(int index) {
     const std::string queue = mQueues->itemText(index).toStdString();
     if (mHost.IsOpen() && mHost.QueueName() == queue)
         return;
-    RemovePanelTabs();
     std::string error;
-    if (!mHost.ChooseQueue(queue, &error))
+    const bool chosen = mHost.ChooseQueue(queue, &error);
+    // The old panels are gone: their views with them.
+    RemovePanelTabs();
+    if (!chosen)
         ShowError(Q(error));
     ReadFromHost();
     AddPanelTabs();
@@ -251,11 +259,10 @@ void PrintDialogWindow::AddPanelTabs() {
             note->setWordWrap(true);
             layout->addWidget(note);
         }
-        mPanelViews.emplace_back(view);
         QSignalBlocker block(mTabs);
         mTabs->addTab(page, TabTitle(panels[i]->panelName()));
     }
-    // A bigger panel widens the dialog, never beyond what the screen allows.
+    // The least size follows the largest panel.
     setMinimumSize(minimumSizeHint().expandedTo(QSize(480, 360)));
 }
 
@@ -263,12 +270,7 @@ void PrintDialogWindow::RemovePanelTabs() {
     QSignalBlocker block(mTabs);
     mTabs->setCurrentIndex(0);
     mFrontPanel = -1;
-    for (QPointer<QWidget>& view : mPanelViews)
-        if (view) {
-            view->hide();
-            view->setParent(nullptr);
-        }
-    mPanelViews.clear();
+    // A view its panel did not take along is the dialog's, and goes with its tab.
     while (mTabs->count() > 1) {
         QWidget* page = mTabs->widget(1);
         mTabs->removeTab(1);
@@ -329,6 +331,9 @@ void PrintDialogWindow::OrientationChosen(int index) {
 void PrintDialogWindow::CopiesChosen(int copies) {
     if (mFilling || !mHost.IsOpen())
         return;
+    // Return in the field confirms the number again: no news for the panels.
+    if (auto now = mHost.Settings()->GetNumber(PrintDialogHost::kCopiesKey); now && *now == copies)
+        return;
     std::string error;
     if (!mHost.ChooseCopies(copies, &error))
         ShowError(Q(error));
@@ -384,9 +389,9 @@ void PrintDialogWindow::reject() {
         QDialog::reject();
         return;
     }
-    RemovePanelTabs();
     if (mHost.IsOpen())
         mHost.Cancel(nullptr);
+    RemovePanelTabs();
     mOutcome = Outcome::Canceled;
     QDialog::reject();
 }
@@ -394,9 +399,9 @@ void PrintDialogWindow::reject() {
 void PrintDialogWindow::fail(const QString& why) {
     mLastError = why;
     if (mOutcome == Outcome::Open) {
-        RemovePanelTabs();
         if (mHost.IsOpen())
             mHost.Cancel(nullptr);
+        RemovePanelTabs();
         mOutcome = Outcome::Failed;
     }
     QDialog::reject();

@@ -8,10 +8,8 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 
-#include <vector>
 
 class PrintDialogHost;
 class QComboBox;
@@ -28,7 +26,7 @@ public:
 
     // `document` is what Print prints; empty: Print asks for a file.
     PrintDialogWindow(PrintDialogHost& host, QString document, QWidget* parent = nullptr);
-    // Panel views still shown go back to their panels, which own them.
+    // An open dialog is cancelled first; then the panel views left go.
     ~PrintDialogWindow() override;
 
     // Opens the dialog for `queue` (empty: the first queue); false with
@@ -72,7 +70,8 @@ private:
     // Fills the general tab from the open dialog.
     void ReadFromHost();
     void AddPanelTabs();
-    // Takes every panel's view out of its tab (the panel owns it) and removes the tabs.
+    // Removes the panel tabs, with the views the closed panels left behind
+    // (a panel may take its view along, or leave it to the dialog).
     void RemovePanelTabs();
     bool IsCustomChosen() const;
     void ShowError(const QString& text);
@@ -97,5 +96,4 @@ private:
     QLabel* mDocumentLabel = nullptr;
     QPushButton* mPrint = nullptr;
     QPushButton* mCancel = nullptr;
-    std::vector<QPointer<QWidget>> mPanelViews;
 };
