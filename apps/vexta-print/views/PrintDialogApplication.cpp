@@ -28,7 +28,6 @@ int PrintDialogApplication::Run(int& argc, char** argv, PrintDialogHost& host,
                                 const Options& options, std::ostream& transcript) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexta-print"));
-    QApplication::setApplicationDisplayName(QObject::tr("Print"));
     host.LoadPlugIns();
 
     int status = kFailed;
