@@ -27,7 +27,9 @@ constexpr Verb kVerbs[] = {
     {"cancel", DialogAction::Kind::Cancel, 0, 0, "cancel"},
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 } // namespace
 
@@ -90,7 +92,8 @@ std::optional<DialogScript> DialogScript::Parse(std::istream& in, std::string* e
         if (!verb)
             return fail("unknown action \"" + (*words)[0] + "\"");
         size_t count = words->size() - 1;
-        if (count < verb->minArguments || (verb->maxArguments != kAny && count > verb->maxArguments))
+        if (count < verb->minArguments ||
+            (verb->maxArguments != kAny && count > verb->maxArguments))
             return fail("usage: " + std::string(verb->usage));
         DialogAction action;
         action.kind = verb->kind;

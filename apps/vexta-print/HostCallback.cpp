@@ -12,7 +12,9 @@ int HostCallback::addObserver(std::string_view name, std::function<void()> handl
     return token;
 }
 
-void HostCallback::removeObserver(int token) { mObservers.erase(token); }
+void HostCallback::removeObserver(int token) {
+    mObservers.erase(token);
+}
 
 void HostCallback::Post(std::string_view name) {
     std::vector<int> tokens;
@@ -22,7 +24,7 @@ void HostCallback::Post(std::string_view name) {
     for (int token : tokens) {
         auto it = mObservers.find(token);
         if (it == mObservers.end())
-            continue; // removed by an earlier handler
+            continue;                                       // removed by an earlier handler
         std::function<void()> handler = it->second.handler; // the handler may remove itself
         handler();
     }

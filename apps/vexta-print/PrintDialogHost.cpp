@@ -55,11 +55,16 @@ std::string BaseName(const std::string& path) {
 
 const char* OrientationName(int orientation) {
     switch (orientation) {
-    case 1: return "portrait";
-    case 2: return "landscape";
-    case 3: return "reverse-portrait";
-    case 4: return "reverse-landscape";
-    default: return "?";
+    case 1:
+        return "portrait";
+    case 2:
+        return "landscape";
+    case 3:
+        return "reverse-portrait";
+    case 4:
+        return "reverse-landscape";
+    default:
+        return "?";
     }
 }
 
@@ -112,7 +117,9 @@ void PrintDialogHost::LoadPlugIns() {
         mOut << "no plug-ins found\n";
 }
 
-size_t PrintDialogHost::PanelCount() const { return mDialog ? mDialog->panels.size() : 0; }
+size_t PrintDialogHost::PanelCount() const {
+    return mDialog ? mDialog->panels.size() : 0;
+}
 
 std::vector<pde::PDEPanel*> PrintDialogHost::Panels() const {
     std::vector<pde::PDEPanel*> panels;
@@ -247,8 +254,7 @@ bool PrintDialogHost::ChooseQueue(const std::string& queue, std::string* error) 
                 mDialog->panels.push_back({plugIn.get(), std::move(panel)});
     }
     for (auto& open : mDialog->panels) {
-        mOut << "panel \"" << open.panel->panelName() << "\" (" << open.panel->panelKind()
-             << ")\n";
+        mOut << "panel \"" << open.panel->panelName() << "\" (" << open.panel->panelKind() << ")\n";
         std::string why;
         if (!open.panel->restoreValuesAndReturnError(&why))
             mOut << "  restore failed: " << why << "\n";
@@ -348,8 +354,8 @@ bool PrintDialogHost::PerformPanelAction(const std::string& action,
             return true;
         }
         if (firstError.empty())
-            firstError = "panel \"" + open.panel->panelName() + "\": " +
-                         (why.empty() ? "the action was not done" : why);
+            firstError = "panel \"" + open.panel->panelName() +
+                         "\": " + (why.empty() ? "the action was not done" : why);
     }
     WritePanels(false);
     SetError(error, firstError);
@@ -391,14 +397,13 @@ bool PrintDialogHost::Print(const std::string& file, int* jobId, std::string* er
 
     int job = mSystem.SubmitJob(mDialog->printer, file, BaseName(file), mDialog->settings);
     if (job <= 0) {
-        SetError(error, "the print system did not take the job (status " + std::to_string(job) +
-                            ")");
+        SetError(error,
+                 "the print system did not take the job (status " + std::to_string(job) + ")");
         return false;
     }
     if (jobId)
         *jobId = job;
-    mOut << "job " << job << " submitted to " << mDialog->printer.queueName << ": " << file
-         << "\n";
+    mOut << "job " << job << " submitted to " << mDialog->printer.queueName << ": " << file << "\n";
     std::string why;
     if (SavedPrintSettings::IsUsableQueueName(mDialog->printer.queueName)) {
         if (mSaved.Save(mDialog->printer.queueName, *mDialog->settings.CopyAsDictionary(), &why))
@@ -520,7 +525,8 @@ bool PrintDialogHost::Run(const DialogScript& script, std::string* error) {
         std::string why;
         if (!RunAction(action, &why)) {
             mOut << "failed: " << why << "\n";
-            SetError(error, "line " + std::to_string(action.line) + " (" + action.text + "): " + why);
+            SetError(error,
+                     "line " + std::to_string(action.line) + " (" + action.text + "): " + why);
             if (mDialog) {
                 Close(false);
                 mOut << "dialog closed without printing\n";

@@ -13,9 +13,9 @@ struct KnownSize {
     double width, height;
 };
 constexpr KnownSize kKnownSizes[] = {
-    {"Letter", 612, 792},  {"Legal", 612, 1008}, {"Tabloid", 792, 1224}, {"Ledger", 1224, 792},
-    {"Executive", 522, 756}, {"A3", 842, 1191},  {"A4", 595, 842},       {"A5", 420, 595},
-    {"B4", 729, 1032},     {"B5", 516, 729},
+    {"Letter", 612, 792},    {"Legal", 612, 1008}, {"Tabloid", 792, 1224}, {"Ledger", 1224, 792},
+    {"Executive", 522, 756}, {"A3", 842, 1191},    {"A4", 595, 842},       {"A5", 420, 595},
+    {"B4", 729, 1032},       {"B5", 516, 729},
 };
 
 bool SameName(std::string_view a, std::string_view b) {

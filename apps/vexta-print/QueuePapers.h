@@ -13,8 +13,8 @@
 class QueuePapers {
 public:
     struct Paper {
-        std::string name; // PPD choice ("A4", "Letter")
-        std::string text; // its translation, else the name
+        std::string name;             // PPD choice ("A4", "Letter")
+        std::string text;             // its translation, else the name
         double width = 0, height = 0; // points; 0 when unknown
     };
 

@@ -28,10 +28,14 @@
 #include "PrintDialogApplication.h"
 #include "SavedPrintSettings.h"
 #include "WidgetScript.h"
+#include "platform/SystemFacts.h"
 #include "platform/pde/PluginLoader.h"
 #include "platform/printing/PrintSystem.h"
 
 namespace {
+
+// This program is the application the panels print from.
+constexpr const char* kBundleIdentifier = "com.vexta.print.dialog";
 
 int Usage() {
     std::fprintf(stderr,
@@ -107,6 +111,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    platform::SetHostBundleIdentifier(kBundleIdentifier);
     std::unique_ptr<platform::printing::PrintSystem> system;
     if (cups)
         system = server.empty() ? platform::printing::CreateCupsPrintSystem()

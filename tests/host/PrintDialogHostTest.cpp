@@ -105,12 +105,13 @@ protected:
 TEST_F(PrintDialogHostTest, PrintDrivesThePanelInTheDialogsOrderAndSubmitsTheSettings) {
     std::string transcript;
     ASSERT_TRUE(Run("queue Vexta_Sample\npaper Letter\ncopies 3\npanel set \"two words\"\n"
-                    "print " + Doc() + "\n",
+                    "print " +
+                        Doc() + "\n",
                     nullptr, &transcript));
-    EXPECT_EQ(Calls(), (std::vector<std::string>{
-                           "init Vexta_Sample", "restore ", "willShow A4", "paper-changed",
-                           "willShow Letter", "action set", "save two words", "shouldPrint",
-                           "close printed", "dealloc"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"init Vexta_Sample", "restore ", "willShow A4",
+                                                 "paper-changed", "willShow Letter", "action set",
+                                                 "save two words", "shouldPrint", "close printed",
+                                                 "dealloc"}));
     EXPECT_NE(transcript.find("  value: two words\n  copies: 3\n"), std::string::npos)
         << transcript;
     EXPECT_NE(transcript.find("job 1 submitted to Vexta_Sample"), std::string::npos);
@@ -125,8 +126,8 @@ TEST_F(PrintDialogHostTest, PrintDrivesThePanelInTheDialogsOrderAndSubmitsTheSet
 }
 
 TEST_F(PrintDialogHostTest, SettingsAreKeptPerQueueWhenPrintedAndDroppedWhenCancelled) {
-    ASSERT_TRUE(Run("queue Vexta_Sample\npaper Letter\ncopies 2\npanel set first\nprint " +
-                    Doc() + "\n"));
+    ASSERT_TRUE(
+        Run("queue Vexta_Sample\npaper Letter\ncopies 2\npanel set first\nprint " + Doc() + "\n"));
     Calls();
     struct stat info {};
     ASSERT_EQ(stat((mRoot / "config/Vexta_Sample.plist").c_str(), &info), 0);
@@ -138,9 +139,9 @@ TEST_F(PrintDialogHostTest, SettingsAreKeptPerQueueWhenPrintedAndDroppedWhenCanc
     ASSERT_TRUE(Run("queue Vexta_Sample\npanel set second\ncancel\n", nullptr, &transcript));
     EXPECT_NE(transcript.find("paper US Letter, portrait, copies 2"), std::string::npos)
         << transcript;
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"init Vexta_Sample", "restore first",
-                                                 "willShow Letter", "action set", "shouldHide",
-                                                 "close canceled", "dealloc"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"init Vexta_Sample", "restore first", "willShow Letter",
+                                        "action set", "shouldHide", "close canceled", "dealloc"}));
     ASSERT_TRUE(Run("queue Vexta_Sample\ncancel\n"));
     EXPECT_EQ(Calls()[1], "restore first");
 
@@ -148,6 +149,20 @@ TEST_F(PrintDialogHostTest, SettingsAreKeptPerQueueWhenPrintedAndDroppedWhenCanc
     ASSERT_TRUE(Run("queue Other\ncancel\n"));
     EXPECT_EQ(Calls()[1], "restore ");
     EXPECT_FALSE(fs::exists(Output("Vexta_Sample") + "/2.ps")) << "a cancelled dialog printed";
+}
+
+TEST_F(PrintDialogHostTest, ACustomPaperReachesThePanelAndIsKept) {
+    ASSERT_TRUE(Run("queue Other\npaper custom Banner 600 1800\nprint " + Doc() + "\n"));
+    std::vector<std::string> calls = Calls();
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + 3, calls.begin() + 5),
+              (std::vector<std::string>{"paper-changed", "willShow Banner"}));
+    auto saved = SavedPrintSettings(mRoot / "config").Load("Other");
+    ASSERT_TRUE(saved);
+    platform::printing::PageFormat format;
+    ASSERT_TRUE(format.LoadPaperTicket(platform::printing::PrintSettings(*saved)));
+    EXPECT_TRUE(format.GetPaper().customPaper);
+    EXPECT_EQ(format.GetPaper().unadjustedPaperRect.bottom, 1800);
+    EXPECT_EQ(format.GetPaper().unadjustedPaperRect.right, 600);
 }
 
 TEST_F(PrintDialogHostTest, DamagedSavedSettingsStartAfresh) {
@@ -177,7 +192,8 @@ TEST_F(PrintDialogHostTest, RefusalsAndBadStepsStopTheScriptWithoutAJob) {
     const Case cases[] = {
         {"paper A4\n", "line 1 (paper A4): no queue is chosen"},
         {"queue Nowhere\n", "has no queue \"Nowhere\""},
-        {"queue Vexta_Sample\npaper Folio\n", "has no paper \"Folio\" (papers: A4, A5, A3, Letter, Tabloid)"},
+        {"queue Vexta_Sample\npaper Folio\n",
+         "has no paper \"Folio\" (papers: A4, A5, A3, Letter, Tabloid)"},
         {"queue Vexta_Sample\ncopies 0\n", "copies must be a number from 1 to 9999"},
         {"queue Vexta_Sample\ncopies 2x\n", "copies must be a number"},
         {"queue Vexta_Sample\norientation sideways\n", "unknown orientation \"sideways\""},
@@ -212,9 +228,16 @@ TEST_F(PrintDialogHostTest, AQueueThePlugInRefusesGetsNoPanel) {
 
 TEST(SavedPrintSettingsTest, OnlyPlainQueueNamesBecomeFileNames) {
     const std::pair<std::string, bool> names[] = {
-        {"Vexta_Sample", true}, {"Büro-2.OG", true},  {"", false},         {".", false},
-        {"..", false},          {".hidden", false},   {"a/b", false},      {"a\\b", false},
-        {"tab\there", false},   {std::string(251, 'q'), false},
+        {"Vexta_Sample", true},
+        {"Büro-2.OG", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {".hidden", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"tab\there", false},
+        {std::string(251, 'q'), false},
     };
     SavedPrintSettings saved("/somewhere");
     for (auto& [name, usable] : names) {

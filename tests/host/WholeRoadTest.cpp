@@ -53,9 +53,8 @@ int CheckJob(const std::string& jobDataPath, const std::string& job) {
             << "site " << entry.site << " missing: " << entry.bytes;
     }
     std::string log = job + ".gs.log";
-    EXPECT_EQ(Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox '" + job + "' >'" + log +
-                    "' 2>&1"),
-              0)
+    EXPECT_EQ(
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox '" + job + "' >'" + log + "' 2>&1"), 0)
         << ReadText(log);
     std::string boxes = ReadText(log);
     int pages = 0;
@@ -80,7 +79,9 @@ TEST(WholeRoadTest, MainJobPrintsTheSampleJobWithThePanelsJobData) {
     EXPECT_NE(report.find("Command_WritePSTemp"), std::string::npos) << report;
     EXPECT_NE(report.find("*KWDuplex DuplexNoTumble"), std::string::npos) << report;
     EXPECT_NE(report.find("*KWColorMode Gray"), std::string::npos) << report;
-    EXPECT_NE(report.find("settings restored from"), std::string::npos) << report;
+    EXPECT_NE(report.find("its saved print settings restored:\n  *PageSize = A3\n"),
+              std::string::npos)
+        << report;
     EXPECT_NE(transcript.find("job 1 submitted to Vexta_Sample"), std::string::npos) << transcript;
 
     EXPECT_EQ(CheckJob(work / "jobdata.plist", work / "job-1.prn"), 2);
@@ -125,7 +126,8 @@ TEST(WholeRoadTest, SessionThroughCupsPrintsWithTheJobData) {
                                  "panel set-address 127.0.0.1\n"
                                  "panel two-way on\n"
                                  "panel full-properties\n"
-                                 "print " + document + "\n");
+                                 "print " +
+                                     document + "\n");
     std::string command = "env KWO_ROOT=" + root + " XDG_CONFIG_HOME=" + work / "config" +
                           " VEXTA_JP_SCRIPT=" + work / "jp.script" + " LANGUAGE=en " +
                           Program("vexta-print") + " --cups " + cupsd.Server() + " --plugins " +
@@ -192,7 +194,8 @@ TEST(WholeRoadTest, ProgramExitStatusesAndMessages) {
                            work / "err </dev/null");
         EXPECT_EQ(status, c.status) << c.arguments << "\n" << c.script;
         EXPECT_NE(ReadText(work / "err").find(c.message), std::string::npos)
-            << c.arguments << "\n" << ReadText(work / "err");
+            << c.arguments << "\n"
+            << ReadText(work / "err");
     }
 }
 

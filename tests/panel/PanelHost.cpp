@@ -83,8 +83,8 @@ bool Host::Open(const std::string& queue) {
     }
     mDialog = std::make_unique<Dialog>(mSystem, *printer, Saved(queue));
     mDialog->processName = processName;
-    auto panels = mPlugInObject->PDEPanelsForType(platform::pde::kGeneralPrintDialogTypeID,
-                                                      *mDialog);
+    auto panels =
+        mPlugInObject->PDEPanelsForType(platform::pde::kGeneralPrintDialogTypeID, *mDialog);
     Flush();
     if (!panels || panels->empty()) {
         Note(panels ? "  no panels" : "  no panel for this queue");

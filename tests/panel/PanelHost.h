@@ -56,7 +56,8 @@ public:
         return mInner->CancelCurrentJob(queue);
     }
     int SubmitJob(const platform::printing::Printer& printer, const std::string& document,
-                  std::string_view title, const platform::printing::PrintSettings& settings) override {
+                  std::string_view title,
+                  const platform::printing::PrintSettings& settings) override {
         return mInner->SubmitJob(printer, document, title, settings);
     }
 

@@ -31,11 +31,11 @@ class RecordingPanel : public pde::PDEPanel {
 public:
     explicit RecordingPanel(pde::PDEPluginCallback& callback) : mCallback(callback) {
         Record("init " + Queue());
-        mPaperObserver = mCallback.addObserver(pde::kPrintDestinationPaperDidChangeNotification,
-                                               [this] {
-                                                   Record("paper-changed");
-                                                   willShow();
-                                               });
+        mPaperObserver =
+            mCallback.addObserver(pde::kPrintDestinationPaperDidChangeNotification, [this] {
+                Record("paper-changed");
+                willShow();
+            });
     }
     ~RecordingPanel() override {
         mCallback.removeObserver(mPaperObserver);
@@ -89,8 +89,7 @@ public:
         auto* settings = mCallback.printSettings();
         auto copies =
             settings ? settings->GetNumber("com.apple.print.PrintSettings.PMCopies") : std::nullopt;
-        return "value: " + mValue + "\ncopies: " + std::to_string(copies ? int(*copies) : 0) +
-               "\n";
+        return "value: " + mValue + "\ncopies: " + std::to_string(copies ? int(*copies) : 0) + "\n";
     }
 
     bool shouldPrint() override {
