@@ -79,6 +79,8 @@ key Return
 
     std::string command = "env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY -u VEXTA_JP_SCRIPT"
                           " -u VEXTA_JP_WINDOW -u VEXTA_PLUGIN_PATH KWO_ROOT=" + work / "root" +
+                          // No session bus: the session is the test's, not the desktop's.
+                          " DBUS_SESSION_BUS_ADDRESS=disabled:" +
                           " XDG_CONFIG_HOME=" + work / "config" + " XDG_RUNTIME_DIR=" +
                           work.Path() + " VEXTA_PRINTERS=" + work / "printers.plist" +
                           " LANGUAGE=en timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' " +
