@@ -181,6 +181,12 @@ bool JPSession::ChoosePreset(const std::string& name) {
     return true;
 }
 
+bool JPSession::RefreshPrinterStatus() {
+    int toners = Toners();
+    int trays = Trays();
+    return toners == kSDMSuccess || trays == kSDMSuccess;
+}
+
 // Each call below answers -1 when the table lacks it, else the callback's result.
 
 int JPSession::WideTextCall(const char* name, size_t slot) {
@@ -201,6 +207,11 @@ int JPSession::ServerInfo(int item) {
     wchar_t* value = nullptr;
     int rc = call(this, item, &value);
     mTranscript.Record("server-info", rc, std::to_string(item) + "=" + Text(value));
+    // The callback answers 1 when it found the item.
+    if (value && *value) {
+        std::erase_if(mServerInfo, [item](const auto& entry) { return entry.first == item; });
+        mServerInfo.emplace_back(item, Text(value));
+    }
     Release(value);
     return rc;
 }
@@ -250,7 +261,11 @@ int JPSession::PresetNames() {
     int count = 0;
     int rc = call(this, &names, &count);
     std::string text;
+    if (rc == kSDMSuccess)
+        mPresetNames.clear();
     for (int i = 0; names && i < count; ++i) {
+        if (rc == kSDMSuccess)
+            mPresetNames.push_back(Text(names[i]));
         text += (i ? "\n" : "") + Text(names[i]);
         Release(names[i]);
     }
@@ -321,8 +336,12 @@ int JPSession::Toners() {
     SDMTonerInfoArray toners{};
     int rc = call(this, 0, &toners);
     std::string text;
+    if (rc == kSDMSuccess)
+        mToners.clear();
     for (int32_t i = 0; toners.entries && i < toners.count; ++i) {
         SDMTonerInfo& toner = toners.entries[i];
+        if (rc == kSDMSuccess)
+            mToners.push_back({Text(toner.name), toner.level, toner.maximum});
         text += (i ? "\n" : "") + Text(toner.name) + "," + std::to_string(toner.level) + "," +
                 std::to_string(toner.maximum);
         Release(toner.name);
@@ -339,10 +358,20 @@ int JPSession::Trays() {
     SDMTrayInfoArray trays{};
     int rc = call(this, 0, &trays);
     std::string text;
+    if (rc == kSDMSuccess)
+        mTrays.clear();
     for (int32_t i = 0; trays.entries && i < trays.count; ++i) {
         SDMTrayInfo& tray = trays.entries[i];
         if (i)
             text += '\n';
+        if (rc == kSDMSuccess) {
+            JPTray state;
+            for (wchar_t* field : tray.fields)
+                state.fields.push_back(Text(field));
+            state.level = tray.level;
+            state.maximum = tray.maximum;
+            mTrays.push_back(std::move(state));
+        }
         for (wchar_t*& field : tray.fields) {
             text += Text(field) + "|";
             Release(field);

@@ -15,6 +15,18 @@
 
 class JPWindow;
 
+// What the two-way callbacks brought, for the window to show.
+struct JPToner {
+    std::string name;
+    int level = 0;
+    int maximum = 100;
+};
+struct JPTray {
+    std::vector<std::string> fields; // in reply-file order: name, media, size, ...
+    int level = 0;
+    int maximum = 100;
+};
+
 class JPSession {
 public:
     JPSession(JPFuncList* callbacks, JPScript script);
@@ -40,6 +52,14 @@ public:
     bool Call(const std::string& name, const std::string& argument);
     // Asks for a server preset and applies its job list; false when there is none.
     bool ChoosePreset(const std::string& name);
+
+    // The controller's data as last fetched (empty without two-way).
+    const std::vector<std::pair<int, std::string>>& ServerInformation() const { return mServerInfo; }
+    const std::vector<JPToner>& TonerLevels() const { return mToners; }
+    const std::vector<JPTray>& TrayStates() const { return mTrays; }
+    const std::vector<std::string>& PresetNameList() const { return mPresetNames; }
+    // Asks the controller for toners and trays again; false when neither answered.
+    bool RefreshPrinterStatus();
 
 private:
     template <typename Function> Function Slot(size_t slot) const {
@@ -71,6 +91,10 @@ private:
     std::unique_ptr<JPWindow> mWindow;
     std::vector<KeyValue> mSettings;
     std::vector<KeyValue> mWatermarks;
+    std::vector<std::pair<int, std::string>> mServerInfo;
+    std::vector<JPToner> mToners;
+    std::vector<JPTray> mTrays;
+    std::vector<std::string> mPresetNames;
     int mReadyPolls = 0;
     bool mFetched = false;
 };

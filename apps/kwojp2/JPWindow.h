@@ -14,5 +14,9 @@ public:
     virtual int Run(JPSession& session, std::string_view title) = 0;
 };
 
-// The scripted window (a session without a script accepts unchanged).
+// The window of a session: the Qt window when the host runs a Qt application
+// and neither VEXTA_JP_SCRIPT nor VEXTA_JP_WINDOW=scripted is set, else the
+// scripted one.
 std::unique_ptr<JPWindow> CreateJPWindow();
+// The scripted window (a session without a script accepts unchanged).
+std::unique_ptr<JPWindow> CreateScriptedJPWindow();

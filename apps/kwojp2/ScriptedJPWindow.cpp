@@ -59,6 +59,6 @@ public:
 
 } // namespace
 
-std::unique_ptr<JPWindow> CreateJPWindow() {
+std::unique_ptr<JPWindow> CreateScriptedJPWindow() {
     return std::make_unique<ScriptedJPWindow>();
 }

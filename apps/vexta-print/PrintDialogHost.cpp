@@ -121,6 +121,57 @@ size_t PrintDialogHost::PanelCount() const {
     return mDialog ? mDialog->panels.size() : 0;
 }
 
+std::vector<pde::PDEPanel*> PrintDialogHost::Panels() const {
+    std::vector<pde::PDEPanel*> panels;
+    if (mDialog)
+        for (auto& open : mDialog->panels)
+            panels.push_back(open.panel.get());
+    return panels;
+}
+
+bool PrintDialogHost::ShowPanel(size_t index, std::string* error) {
+    if (!RequireOpen(error))
+        return false;
+    if (index >= mDialog->panels.size()) {
+        SetError(error, "no panel " + std::to_string(index));
+        return false;
+    }
+    mDialog->panels[index].panel->willShow();
+    WritePanels(false);
+    return true;
+}
+
+bool PrintDialogHost::HidePanel(size_t index, std::string* error) {
+    if (!RequireOpen(error))
+        return false;
+    if (index >= mDialog->panels.size()) {
+        SetError(error, "no panel " + std::to_string(index));
+        return false;
+    }
+    auto& panel = *mDialog->panels[index].panel;
+    if (!panel.shouldHide()) {
+        SetError(error, "panel \"" + panel.panelName() + "\" stays in front");
+        return false;
+    }
+    return true;
+}
+
+std::string PrintDialogHost::QueueName() const {
+    return mDialog ? mDialog->printer.queueName : std::string();
+}
+
+std::optional<printing::Printer> PrintDialogHost::CurrentPrinter() const {
+    if (!mDialog)
+        return std::nullopt;
+    return mDialog->printer;
+}
+
+const QueuePapers* PrintDialogHost::Papers() const { return mDialog ? &mDialog->papers : nullptr; }
+
+const printing::PageFormat* PrintDialogHost::CurrentPageFormat() const {
+    return mDialog ? &mDialog->pageFormat : nullptr;
+}
+
 const printing::PrintSettings* PrintDialogHost::Settings() const {
     return mDialog ? &mDialog->settings : nullptr;
 }

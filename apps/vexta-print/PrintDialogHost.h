@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -59,6 +60,18 @@ public:
 
     bool IsOpen() const { return mDialog != nullptr; }
     size_t PanelCount() const;
+    // The open dialog's panels in the order offered (empty when closed); they
+    // live until the dialog closes or another queue is chosen.
+    std::vector<platform::pde::PDEPanel*> Panels() const;
+    // The user brings panel `index` to the front (willShow) or leaves it
+    // (shouldHide; false when the panel wants to stay in front).
+    bool ShowPanel(size_t index, std::string* error);
+    bool HidePanel(size_t index, std::string* error);
+    // The open dialog's queue, its papers and page format (empty/null when closed).
+    std::string QueueName() const;
+    std::optional<platform::printing::Printer> CurrentPrinter() const;
+    const QueuePapers* Papers() const;
+    const platform::printing::PageFormat* CurrentPageFormat() const;
     // What the open dialog's panels show, one block per panel.
     std::string Describe() const;
     // The open dialog's print settings (null when closed), for tests.

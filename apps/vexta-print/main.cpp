@@ -1,12 +1,20 @@
-// vexta-print: the print dialog. For now it runs without a display, from a
-// script of user actions (DialogScript.h), and writes a transcript of what the
-// panels show on standard output.
+// vexta-print: the print dialog. With a display it shows the dialog window
+// (PrintDialogWindow); without one it runs from a script of user actions
+// (DialogScript.h). Either way it writes a transcript of what the panels show
+// on standard output.
 //
-//   vexta-print [--cups [SERVER]] [--printers FILE] [--plugins DIR]... --script FILE|-
-//   vexta-print [--cups [SERVER]] [--printers FILE] --list
+//   vexta-print [SYSTEM] [--plugins DIR]... [--gui] [--queue NAME] [--script FILE|-] [DOCUMENT]
+//   vexta-print [SYSTEM] [--plugins DIR]... --script FILE|-
+//   vexta-print [SYSTEM] --list
+//   SYSTEM: --cups [SERVER] | --printers FILE (default: the local print system)
 //
-// Exit status: 0 done, 1 a step failed (reason on standard error), 2 usage or
-// an unreadable script.
+// The window shows when --gui is given, or when a display is there and no
+// script is; its script is then a script of widget actions (WidgetScript.h)
+// and DOCUMENT is what Print prints (without it, Print asks for a file).
+//
+// Exit status: 0 done (the window: printed), 1 a step failed (reason on
+// standard error), 2 usage, an unreadable script or no display, 3 the window
+// was cancelled.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,7 +25,9 @@
 
 #include "DialogScript.h"
 #include "PrintDialogHost.h"
+#include "PrintDialogApplication.h"
 #include "SavedPrintSettings.h"
+#include "WidgetScript.h"
 #include "platform/SystemFacts.h"
 #include "platform/pde/PluginLoader.h"
 #include "platform/printing/PrintSystem.h"
@@ -29,17 +39,19 @@ constexpr const char* kBundleIdentifier = "com.vexta.print.dialog";
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: vexta-print [--cups [SERVER]] [--printers FILE] [--plugins DIR]... "
-                 "--script FILE|-\n"
-                 "       vexta-print [--cups [SERVER]] [--printers FILE] --list\n");
+                 "usage: vexta-print [SYSTEM] [--plugins DIR]... [--gui] [--queue NAME] "
+                 "[--script FILE|-] [DOCUMENT]\n"
+                 "       vexta-print [SYSTEM] [--plugins DIR]... --script FILE|-\n"
+                 "       vexta-print [SYSTEM] --list\n"
+                 "SYSTEM: --cups [SERVER] | --printers FILE\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    bool cups = false, list = false;
-    std::string server, printersFile, scriptPath;
+    bool cups = false, list = false, gui = false;
+    std::string server, printersFile, scriptPath, queue, document;
     std::vector<std::string> pluginFolders;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -66,16 +78,36 @@ int main(int argc, char** argv) {
                 return Usage();
         } else if (arg == "--list") {
             list = true;
+        } else if (arg == "--gui") {
+            gui = true;
+        } else if (arg == "--queue") {
+            if (!value(queue))
+                return Usage();
+        } else if (arg.empty() || arg[0] != '-') {
+            if (!document.empty())
+                return Usage();
+            document = arg;
         } else {
             return Usage();
         }
     }
     if (cups && !printersFile.empty())
         return Usage();
-    if (!list && scriptPath.empty()) {
-        std::fprintf(stderr, "vexta-print: the dialog window is not available yet; "
-                             "run a script of user actions with --script FILE (or - for "
-                             "standard input)\n");
+    if (!list && !gui && scriptPath.empty()) {
+        if (!PrintDialogApplication::DisplayAvailable()) {
+            std::fprintf(stderr, "vexta-print: no display to show the dialog on; run a script "
+                                 "of user actions with --script FILE (or - for standard "
+                                 "input), or name a display\n");
+            return 2;
+        }
+        gui = true;
+    }
+    // A queue and a document belong to the window; a headless script names its own.
+    if (!gui && (!queue.empty() || !document.empty()))
+        return Usage();
+    if (gui && !PrintDialogApplication::DisplayAvailable()) {
+        std::fprintf(stderr, "vexta-print: no display to show the dialog on (DISPLAY is not "
+                             "set)\n");
         return 2;
     }
 
@@ -94,28 +126,50 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::string error;
-    std::optional<DialogScript> script;
-    if (scriptPath == "-") {
-        script = DialogScript::Parse(std::cin, &error);
-    } else {
-        std::ifstream in(scriptPath);
-        if (!in) {
-            std::fprintf(stderr, "vexta-print: cannot read the script %s: %s\n", scriptPath.c_str(),
-                         std::strerror(errno));
-            return 2;
-        }
-        script = DialogScript::Parse(in, &error);
-    }
-    if (!script) {
-        std::fprintf(stderr, "vexta-print: script %s: %s\n", scriptPath.c_str(), error.c_str());
-        return 2;
-    }
-
     // Folders given here come before the usual ones.
     std::vector<std::string> folders = pluginFolders;
     for (auto& folder : platform::pde::PluginLoader::SearchFolders())
         folders.push_back(folder);
+
+    std::string error;
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (!scriptPath.empty() && scriptPath != "-") {
+        file.open(scriptPath);
+        if (!file) {
+            std::fprintf(stderr, "vexta-print: cannot read the script %s: %s\n",
+                         scriptPath.c_str(), std::strerror(errno));
+            return 2;
+        }
+        in = &file;
+    }
+
+    if (gui) {
+        PrintDialogApplication::Options options;
+        options.queue = queue;
+        options.document = document;
+        if (!scriptPath.empty()) {
+            options.script = WidgetScript::Parse(*in, &error);
+            if (!options.script) {
+                std::fprintf(stderr, "vexta-print: script %s: %s\n", scriptPath.c_str(),
+                             error.c_str());
+                return 2;
+            }
+        }
+        int status;
+        {
+            PrintDialogHost host(*system, folders, SavedPrintSettings(), std::cout);
+            status = PrintDialogApplication::Run(argc, argv, host, options, std::cout);
+        }
+        std::cout.flush();
+        return status;
+    }
+
+    std::optional<DialogScript> script = DialogScript::Parse(*in, &error);
+    if (!script) {
+        std::fprintf(stderr, "vexta-print: script %s: %s\n", scriptPath.c_str(), error.c_str());
+        return 2;
+    }
 
     bool ok;
     {

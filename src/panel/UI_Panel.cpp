@@ -19,6 +19,7 @@
 #include "platform/pde/PluginBundle.h"
 #include "platform/printing/PageFormat.h"
 #include "printercomm/JPLaunch.h"
+#include "printercomm/JPModuleInterface.h"
 #include "printercomm/LocaleCode.h"
 #include "printercomm/SDMConversions.h"
 #include "printercomm/ServerDataExchange.h"
@@ -27,6 +28,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -284,6 +286,11 @@ void UI_Panel::LaunchJobProperties(JP_ACTIONS action) {
     SetSharedListFieldText(mBlock->result, "-1");
 
     sSharedList = mBlock;
+    // The module's window reads the options from the PPD itself when the
+    // launch finds no local copy of it.
+    FileRef ppd;
+    if (KWOPPD* document = mData->Document(); document && document->GetFileSpec(ppd) && !ppd.empty())
+        setenv(kJPPPDPathVariable, std::string(ppd).c_str(), 1);
     mainJP();
     OnJPReturn();
 }

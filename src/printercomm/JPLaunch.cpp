@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
+#include <unistd.h>
 #include <memory>
 
 #include "platform/Log.h"
+#include "platform/SystemFacts.h"
 #include "printercomm/BundleStrings.h"
 #include "printercomm/JPModule.h"
 #include "printercomm/LocaleCode.h"
@@ -186,6 +189,14 @@ void OpenUI(std::string_view command) {
         mInsideOpenUI = false;
     };
     Create_SDMList_From_SharedMemoryList(&jobList, sharedList);
+
+    // The module's window reads the options from the queue's PPD: the copy
+    // the block names when it was made, else what the caller named before.
+    if (std::string_view ppd = SharedListFieldText(sharedList->ppdPath); !ppd.empty()) {
+        std::string path = platform::ResolvePath(ppd);
+        if (access(path.c_str(), R_OK) == 0)
+            setenv(kJPPPDPathVariable, path.c_str(), 1);
+    }
 
     const JPModuleCalls& calls = sModule.Calls();
     if (!mJPLoaded || !mFuncList || calls.BeginSession(mFuncList, &mJPHandle) != 0) {

@@ -19,7 +19,11 @@ std::string JPModule::DefaultPath() {
 
 bool JPModule::Load(const std::string& path) {
     Unload();
-    if (!mLibrary.Open(path, platform::DynamicLibrary::Binding::Now)) {
+    // Kept mapped after unloading: its window leaves Qt type data behind that
+    // the application refers to until it ends.
+    if (!mLibrary.Open(path, platform::DynamicLibrary::Binding::Now,
+                       platform::DynamicLibrary::Scope::Local,
+                       platform::DynamicLibrary::Lifetime::Resident)) {
         mError = mLibrary.LastError();
         return false;
     }

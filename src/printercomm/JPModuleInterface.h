@@ -154,5 +154,10 @@ using SDMAllocMemoryFn = int (*)(void* context, void** pointer, size_t size);
 using SDMTerminateFn = int (*)(void* handle);
 using SDMDllEndFn = int (*)();
 
+// The environment variable through which the launch tells the module where
+// the queue's PPD is (the exchange block's PPD path, resolved): the module's
+// window reads the options from it.
+inline constexpr const char* kJPPPDPathVariable = "VEXTA_JP_PPD";
+
 // The window kind of the main job-properties window.
 inline constexpr int kJPMainWindowKind = 3;

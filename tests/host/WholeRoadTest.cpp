@@ -165,6 +165,7 @@ TEST(WholeRoadTest, ProgramExitStatusesAndMessages) {
         std::string script;
         int status;
         std::string message;
+        bool offscreen = false; // a display for the window: Qt's offscreen one
     };
     const Case cases[] = {
         {"--script " + work / "s", "queue Vexta_Sample\ncancel\n", 0, ""},
@@ -174,13 +175,23 @@ TEST(WholeRoadTest, ProgramExitStatusesAndMessages) {
         {"--script " + work / "missing", "", 2, "cannot read the script"},
         {"", "", 2, "run a script of user actions with --script"},
         {"--bogus", "", 2, "usage: vexta-print"},
+        // The window: it needs a display, takes widget scripts, and owns --queue and DOCUMENT.
+        {"--gui", "", 2, "no display to show the dialog on"},
+        {"--queue Vexta_Sample --script " + work / "s", "cancel\n", 2, "usage: vexta-print"},
+        {"--script " + work / "s" + " doc.ps", "cancel\n", 2, "usage: vexta-print"},
+        {"--gui --script " + work / "s", "click\n", 2, "line 1: usage: click WIDGET", true},
+        {"--gui --script " + work / "s", "key Escape\n", 3, "", true},
+        {"--gui --script " + work / "s", "click Nowhere\n", 1,
+         "vexta-print: line 1 (click Nowhere): no widget \"Nowhere\"", true},
     };
     for (const Case& c : cases) {
         work.Write("s", c.script);
-        int status = Shell("env XDG_CONFIG_HOME=" + work / "config" +
-                           " VEXTA_PRINTERS=" + work / "none.plist " + Program("vexta-print") +
-                           " --plugins " + work / "noplugins " + c.arguments + " >" + work / "out" +
-                           " 2>" + work / "err </dev/null");
+        int status = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                           std::string(c.offscreen ? "QT_QPA_PLATFORM=offscreen " : "") +
+                           "XDG_CONFIG_HOME=" + work / "config" + " VEXTA_PRINTERS=" +
+                           work / "none.plist " + Program("vexta-print") + " --plugins " +
+                           work / "noplugins " + c.arguments + " >" + work / "out" + " 2>" +
+                           work / "err </dev/null");
         EXPECT_EQ(status, c.status) << c.arguments << "\n" << c.script;
         EXPECT_NE(ReadText(work / "err").find(c.message), std::string::npos)
             << c.arguments << "\n"

@@ -161,4 +161,20 @@ TEST(JobOptions, PPDKeywordsAndJobDataKeysOnly) {
     EXPECT_EQ(options[2].value, "");
 }
 
+TEST(JobOptions, CopiesOfTheDialogWhenAWholeNumberInRange) {
+    const std::pair<double, const char*> cases[] = {{1, "1"}, {3, "3"},      {9999, "9999"},
+                                                    {0, nullptr}, {2.5, nullptr}, {10000, nullptr}};
+    for (auto [copies, expected] : cases) {
+        PrintSettings settings;
+        settings.SetString("*KWDuplex", "None");
+        settings.SetNumber("com.apple.print.PrintSettings.PMCopies", copies);
+        auto options = JobOptionsFromSettings(settings);
+        ASSERT_EQ(options.size(), expected ? 2u : 1u) << copies;
+        if (expected) {
+            EXPECT_EQ(options[1].name, "copies");
+            EXPECT_EQ(options[1].value, expected);
+        }
+    }
+}
+
 } // namespace

@@ -18,7 +18,9 @@ public:
     // Kind of the panel: the plug-in's bundle identifier.
     virtual std::string panelKind() = 0;
     // The panel's top view as the host's toolkit widget (a QWidget* in the Qt
-    // host); null for a panel without a view (headless hosts).
+    // host); null for a panel without a view (headless hosts). The host places
+    // it in its window and deletes it after the panel is deleted, unless the
+    // panel deleted it first.
     virtual void* panelView() = 0;
 
     // The panel is about to be shown (also on every paper change).

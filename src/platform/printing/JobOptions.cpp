@@ -9,6 +9,8 @@ namespace platform::printing {
 namespace {
 
 constexpr std::string_view kJobDataPrefix = "KWO.PSData.";
+constexpr std::string_view kCopiesKey = "com.apple.print.PrintSettings.PMCopies";
+constexpr double kMaxCopies = 9999;
 
 bool IsOptionName(std::string_view name) {
     if (name.empty())
@@ -38,6 +40,13 @@ std::vector<JobOption> JobOptionsFromSettings(const PrintSettings& settings) {
             continue;
         }
         options.push_back({std::move(name), value->ToUTF8()});
+    }
+    // The dialog's number of copies is the print system's to make.
+    if (auto copies = settings.GetNumber(kCopiesKey)) {
+        if (*copies >= 1 && *copies <= kMaxCopies && *copies == static_cast<long>(*copies))
+            options.push_back({"copies", std::to_string(static_cast<long>(*copies))});
+        else
+            Log("Number of copies out of range: %g", *copies);
     }
     return options;
 }

@@ -17,7 +17,8 @@ struct JobOption {
 // Every string setting under a PPD keyword ("*KWDuplex" → "KWDuplex") and every
 // string setting whose key starts with "KWO.PSData." (the job-data file), in
 // the settings' order. Names that would not survive as an option name (empty,
-// blanks, "=", control characters) are left out.
+// blanks, "=", control characters) are left out. Then "copies" from the
+// dialog's number of copies (1 to 9999; another number is left out).
 std::vector<JobOption> JobOptionsFromSettings(const PrintSettings& settings);
 
 } // namespace platform::printing

@@ -1,0 +1,69 @@
+#include "PrintDialogApplication.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "PrintDialogHost.h"
+#include "PrintDialogWindow.h"
+#include "WidgetScriptRunner.h"
+
+namespace {
+
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+} // namespace
+
+bool PrintDialogApplication::DisplayAvailable() {
+    return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
+}
+
+int PrintDialogApplication::Run(int& argc, char** argv, PrintDialogHost& host,
+                                const Options& options, std::ostream& transcript) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vexta-print"));
+    host.LoadPlugIns();
+
+    int status = kFailed;
+    {
+        PrintDialogWindow window(host, QString::fromStdString(options.document));
+        QString error;
+        if (!window.openQueue(QString::fromStdString(options.queue), &error)) {
+            std::fprintf(stderr, "vexta-print: %s\n", error.toLocal8Bit().constData());
+            return kFailed;
+        }
+        window.resize(window.sizeHint().expandedTo(QSize(640, 560)));
+        std::unique_ptr<WidgetScriptRunner> runner;
+        if (options.script) {
+            runner = std::make_unique<WidgetScriptRunner>(window, *options.script, transcript);
+            runner->start();
+        }
+        window.exec();
+        transcript.flush();
+        switch (window.outcome()) {
+        case PrintDialogWindow::Outcome::Printed:
+            status = kPrinted;
+            break;
+        case PrintDialogWindow::Outcome::Canceled:
+            status = kCanceled;
+            break;
+        default:
+            status = kFailed;
+            break;
+        }
+        if (runner && runner->failed())
+            status = kFailed;
+        if (status == kFailed)
+            std::fprintf(stderr, "vexta-print: %s\n",
+                         (runner && runner->failed() ? runner->error() : window.lastError())
+                             .toLocal8Bit()
+                             .constData());
+    }
+    return status;
+}

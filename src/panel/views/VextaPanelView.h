@@ -1,0 +1,47 @@
+// VextaPanelView: the panel's top view as a host embeds it: the controls view
+// (QtCustomizePaneController's scroll area), a place for the printer-address
+// area, and the three panel buttons (full properties, customize quick access,
+// defaults) wired to the panel model.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+class QVBoxLayout;
+class QtCustomizePaneController;
+class UI_Panel;
+
+class VextaPanelView : public QWidget {
+    Q_OBJECT
+public:
+    // The controller must be the panel model's controls view.
+    VextaPanelView(UI_Panel& panel, QtCustomizePaneController& controller,
+                   QWidget* parent = nullptr);
+
+    // Puts the address area's widget into its place (replacing one set before;
+    // the view takes it over). Null empties the place.
+    void setAddressView(QWidget* address);
+    QWidget* addressContainer() const { return mAddressContainer; }
+
+    // What the buttons do. Without a handler, full properties launches the
+    // module's main window through the model, defaults resets the model, and
+    // customize does nothing (the quick-access editor is the host's to open).
+    void onFullProperties(std::function<void()> handler) { mFullProperties = std::move(handler); }
+    void onCustomize(std::function<void()> handler) { mCustomize = std::move(handler); }
+    void onDefaults(std::function<void()> handler) { mDefaults = std::move(handler); }
+
+    QPushButton* fullPropertiesButton() const { return mFullButton; }
+    QPushButton* customizeButton() const { return mCustomizeButton; }
+    QPushButton* defaultsButton() const { return mDefaultsButton; }
+
+private:
+    UI_Panel& mPanel;
+    QWidget* mAddressContainer = nullptr;
+    QVBoxLayout* mAddressLayout = nullptr;
+    QPushButton* mFullButton = nullptr;
+    QPushButton* mCustomizeButton = nullptr;
+    QPushButton* mDefaultsButton = nullptr;
+    std::function<void()> mFullProperties, mCustomize, mDefaults;
+};

@@ -1,0 +1,111 @@
+// One whole session of the dialog window under a real X server (Xvfb): the
+// sample queue of the local print system, options changed in the panel's
+// view, Printing Preferences opened with the panel's button and a change
+// accepted there, then Return prints. The script acts on the widgets through Qt.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/cf/CFDictionary.h"
+#include "platform/cf/CFString.h"
+#include "platform/cf/PropertyList.h"
+#include "receiver/ChildProcess.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+using testsupport::ReadText;
+using vexta::testing::Program;
+
+namespace {
+
+const std::string kBuild = VEXTA_BINARY_DIR;
+const std::string kPlugIns = kBuild + "/plugins";
+
+int Shell(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Option(const cf::Dictionary& options, const char* name) {
+    auto* value = options.GetValueAs<cf::String>(name);
+    return value ? value->ToUTF8() : "(none)";
+}
+
+TEST(GuiSessionTest, WholeSessionUnderXvfbPrintsWithThePanelsAndPreferencesChanges) {
+    if (!fs::exists(kPlugIns + "/VextaFeaturesPDE.plugin/Contents/MacOS/libVextaFeaturesPDE.so"))
+        GTEST_SKIP() << "the plug-in library is not part of this build";
+    ASSERT_EQ(Shell("command -v xvfb-run >/dev/null"), 0)
+        << "xvfb-run is missing (package xvfb, see scripts/setup)";
+
+    testsupport::TempFolder work;
+    // The system as the panel expects it: its cache folder and the PPD's local copy folder.
+    for (const char* folder : {"Library/Caches/KWO", "tmp", "private/etc/cups/ppd"})
+        fs::create_directories(work / ("root/" + std::string(folder)));
+    work.Write("printers.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>Printers</key><array><dict>
+<key>Name</key><string>Vexta_Sample</string>
+<key>PPD</key><string>)" + std::string(VEXTA_SOURCE_DIR) +
+                                     R"(/samples/VextaSample.ppd</string>
+<key>MakeAndModel</key><string>Vexta C9000 PS</string>
+<key>Spool</key><string>)" + work / "spool" + R"(</string>
+<key>Output</key><string>)" + work / "output" + R"(</string>
+</dict></array></dict></plist>
+)");
+    std::string document = work.Write("doc.ps", "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n"
+                                                "%%Page: 1 1\nshowpage\n%%EOF\n");
+    fs::create_directories(kBuild + "/screenshots");
+    const std::string screenshot = kBuild + "/screenshots/print-dialog-session.png";
+    fs::remove(screenshot);
+    work.Write("session.script", R"(expect Printer Vexta_Sample
+tab "Vexta Features"
+select Two-Sided "Long Edge"
+check Collate off
+click "Full Properties..."
+window PrintingPreferences
+tab Color
+select "Color Mode" Grayscale
+click OK
+window PrintDialog
+expect Two-Sided "Long Edge"
+tab General
+set Copies 2
+select "Paper size" Letter
+screenshot )" + screenshot + R"(
+key Return
+)");
+
+    std::string command = "env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY -u VEXTA_JP_SCRIPT"
+                          " -u VEXTA_JP_WINDOW -u VEXTA_PLUGIN_PATH KWO_ROOT=" + work / "root" +
+                          // No session bus: the session is the test's, not the desktop's.
+                          " DBUS_SESSION_BUS_ADDRESS=disabled:" +
+                          " XDG_CONFIG_HOME=" + work / "config" + " XDG_RUNTIME_DIR=" +
+                          work.Path() + " VEXTA_PRINTERS=" + work / "printers.plist" +
+                          " LANGUAGE=en timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' " +
+                          Program("vexta-print") + " --gui --plugins " + kPlugIns +
+                          " --script " + work / "session.script" + " " + document + " >" +
+                          work / "transcript.txt" + " 2>" + work / "errors.txt";
+    ASSERT_EQ(Shell(command), 0) << ReadText(work / "transcript.txt")
+                                 << ReadText(work / "errors.txt");
+    std::string transcript = ReadText(work / "transcript.txt");
+    EXPECT_NE(transcript.find("> click OK\n"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("job 1 submitted to Vexta_Sample: " + document), std::string::npos)
+        << transcript;
+    EXPECT_TRUE(fs::exists(screenshot));
+
+    // The job reached the output folder with the panel's, the module's and the dialog's choices.
+    EXPECT_EQ(ReadText(work / "output/1.ps"), ReadText(document));
+    auto read = cf::ReadPropertyListFile(work / "output/1.options.plist");
+    auto* options = cf::As<cf::Dictionary>(read.get());
+    ASSERT_TRUE(options);
+    EXPECT_EQ(Option(*options, "KWDuplex"), "DuplexNoTumble");
+    EXPECT_EQ(Option(*options, "KWCollate"), "False");
+    EXPECT_EQ(Option(*options, "KWColorMode"), "Gray");
+    EXPECT_EQ(Option(*options, "PageSize"), "Letter");
+    EXPECT_EQ(Option(*options, "copies"), "2");
+    EXPECT_NE(Option(*options, "KWO.PSData.com.vexta.print.VextaFeaturesPDE"), "(none)");
+}
+
+} // namespace
