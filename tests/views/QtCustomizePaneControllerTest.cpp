@@ -242,6 +242,12 @@ TEST_F(QtPaneTest, GreyoutAndButtonsFollowTheModelAndScrollingSurvivesARedraw) {
     auto* address = new QLabel("address area");
     view->setAddressView(address);
     EXPECT_EQ(address->parentWidget(), view->addressContainer());
+
+    // The model goes before the host's view: the buttons stop acting on it.
+    panel.reset();
+    EXPECT_FALSE(view->defaultsButton()->isEnabled());
+    view->defaultsButton()->click();
+    EXPECT_EQ(view->findChild<QScrollArea*>("customizePane"), nullptr);
 }
 
 } // namespace

@@ -32,12 +32,16 @@ public:
     void onCustomize(std::function<void()> handler) { mCustomize = std::move(handler); }
     void onDefaults(std::function<void()> handler) { mDefaults = std::move(handler); }
 
+    // The panel model and its controls view are gone (the host may keep the
+    // view a little longer): the buttons are disabled and do nothing.
+    void Detach();
+
     QPushButton* fullPropertiesButton() const { return mFullButton; }
     QPushButton* customizeButton() const { return mCustomizeButton; }
     QPushButton* defaultsButton() const { return mDefaultsButton; }
 
 private:
-    UI_Panel& mPanel;
+    UI_Panel* mPanel;
     QWidget* mAddressContainer = nullptr;
     QVBoxLayout* mAddressLayout = nullptr;
     QPushButton* mFullButton = nullptr;
