@@ -62,8 +62,8 @@ class BenchDialog : public platform::pde::PDEPluginCallback {
 public:
     BenchDialog(printing::PrintSystem& system, const printing::Printer& printer,
                 const cf::Dictionary* saved)
-        : session(system), settings(saved ? printing::PrintSettings(*saved)
-                                          : printing::PrintSettings()) {
+        : session(system),
+          settings(saved ? printing::PrintSettings(*saved) : printing::PrintSettings()) {
         session.SetCurrentPrinter(printer);
         printing::PaperInfo a4;
         a4.ppdPaperName = "A4";
@@ -102,8 +102,7 @@ cf::Ref<const cf::Dictionary> OpenPanel(const printing::Printer& printer,
                                         const cf::Dictionary* saved, bool keep = false) {
     Setting& s = TheSetting();
     BenchDialog dialog(s.system, printer, saved);
-    auto panels =
-        s.plugIn.PDEPanelsForType(platform::pde::kGeneralPrintDialogTypeID, dialog);
+    auto panels = s.plugIn.PDEPanelsForType(platform::pde::kGeneralPrintDialogTypeID, dialog);
     if (!panels || panels->size() != 1)
         std::abort();
     panels.reset();

@@ -17,4 +17,11 @@ public:
     // The argument is the enabled state: NO greys the button.
     virtual void greyoutConfigureButton(bool enabled) = 0;
     virtual void greyoutBIDICheckbox(bool enabled) = 0;
+
+    // The panel's own calls beyond the model's: refresh the address window's
+    // field from the stored address, and end a running address window when
+    // the panel hides. Controllers without a window ignore them.
+    virtual void setIPAddress() {}
+    virtual bool bonjourWindowSessionRunning() const { return false; }
+    virtual void clickedCancel() {}
 };

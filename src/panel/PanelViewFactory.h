@@ -15,7 +15,8 @@ class PanelViewFactory {
 public:
     virtual ~PanelViewFactory() = default;
 
-    virtual std::unique_ptr<CustomizePaneController> CreateControlsView(VextaFeaturesPDE& panel) = 0;
+    virtual std::unique_ptr<CustomizePaneController>
+    CreateControlsView(VextaFeaturesPDE& panel) = 0;
     virtual std::unique_ptr<BonjourModuleController>
     CreateAddressController(VextaFeaturesPDE& panel) = 0;
     // The panel's top view as the host's toolkit widget, made once per panel
@@ -28,7 +29,8 @@ public:
 class HeadlessPanelViewFactory : public PanelViewFactory {
 public:
     std::unique_ptr<CustomizePaneController> CreateControlsView(VextaFeaturesPDE& panel) override;
-    std::unique_ptr<BonjourModuleController> CreateAddressController(VextaFeaturesPDE& panel) override;
+    std::unique_ptr<BonjourModuleController>
+    CreateAddressController(VextaFeaturesPDE& panel) override;
 };
 
 // The factory panels made from now on use (not owned; null puts the headless

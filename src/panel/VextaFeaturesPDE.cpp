@@ -1,11 +1,11 @@
 // VextaFeaturesPDE: initialization and the host's lifecycle calls.
 #include "panel/VextaFeaturesPDE.h"
 
+#include "KWOUtils/CString.h"
 #include "PPDX/PPDObjects/Controls/PPDXControls.h"
 #include "PPDX/PPDObjects/Controls/PPDXJobNote.h"
 #include "PPDX/PPDObjects/Controls/PPDXPopupControl.h"
 #include "PPDX/PPDObjects/Controls/_PopupItem.h"
-#include "KWOUtils/CString.h"
 #include "PPDX/PPDObjects/KWOPPD.h"
 #include "credentials/BundleID.h"
 #include "joboutput/KWOJobTicket.h"
@@ -72,8 +72,9 @@ cf::Ref<const cf::Array> AcceptedNames(const platform::pde::PluginBundle* bundle
 
 } // namespace
 
-std::unique_ptr<VextaFeaturesPDE> VextaFeaturesPDE::Create(platform::pde::PDEPluginCallback& callback,
-                                                           const platform::pde::PluginBundle* bundle) {
+std::unique_ptr<VextaFeaturesPDE>
+VextaFeaturesPDE::Create(platform::pde::PDEPluginCallback& callback,
+                         const platform::pde::PluginBundle* bundle) {
     std::unique_ptr<VextaFeaturesPDE> panel(new VextaFeaturesPDE);
     if (!panel->initWithCallback(callback, bundle))
         return nullptr;
@@ -150,8 +151,9 @@ bool VextaFeaturesPDE::initWithCallback(platform::pde::PDEPluginCallback& callba
     if (gServerLanguage.size() > 1)
         Exchange().SendLocaleCode(*printer);
 
-    mObservers.push_back(callback.addObserver(
-        platform::pde::kPrintDestinationPaperDidChangeNotification, [this] { updateDestinationSheet(); }));
+    mObservers.push_back(
+        callback.addObserver(platform::pde::kPrintDestinationPaperDidChangeNotification,
+                             [this] { updateDestinationSheet(); }));
     mObservers.push_back(callback.addObserver(platform::pde::kPrintInfoDidChangeNotification,
                                               [this] { printInfoDidChange(); }));
 
@@ -167,8 +169,11 @@ VextaFeaturesPDE::~VextaFeaturesPDE() {
             if (token != 0)
                 pdePluginCallbackObject->removeObserver(token);
     myUi_Panel.reset();
-    if (myppd)
+    if (myppd) {
+        if (mPPD == myppd)
+            mPPD = nullptr;
         myppd->Release();
+    }
     myPDEData.reset();
     bonjourViewRef.reset();
     if (sVextaFeaturesPDE == this) {

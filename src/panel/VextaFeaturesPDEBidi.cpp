@@ -66,8 +66,8 @@ void VextaFeaturesPDE::SwitchBiDiOff() {
     if (bonjourViewRef)
         bonjourViewRef->setBIDIStatusON(false);
     if (myPDEData)
-        myPDEData->SetSolvanePrinterAddress(
-            "", bonjourViewRef ? bonjourViewRef->BIDIStatusON() : false);
+        myPDEData->SetSolvanePrinterAddress("", bonjourViewRef ? bonjourViewRef->BIDIStatusON()
+                                                               : false);
 }
 
 bool VextaFeaturesPDE::isPrinterBusyWithPrinting() {
@@ -85,7 +85,8 @@ bool VextaFeaturesPDE::isPrinterBusyWithPrinting() {
     if (now && now->stateMessage.empty()) {
         for (int poll = 0; poll < kBusyPolls; ++poll) {
             Clock().Sleep(kBusyPollStep);
-            std::optional<platform::printing::Printer> again = system.FindPrinter(printer->queueName);
+            std::optional<platform::printing::Printer> again =
+                system.FindPrinter(printer->queueName);
             if (again && again->state == PrinterState::Idle)
                 return false;
         }

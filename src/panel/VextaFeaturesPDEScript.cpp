@@ -80,8 +80,8 @@ bool VextaFeaturesPDE::SetOptionFromScript(const std::string& name, const std::s
         return Fail(error, "no option " + keyword);
     const bool choice = control->Type() == CNTL_POPUP || control->Type() == CNTL_BOOLEAN;
     if (choice == text)
-        return Fail(error, keyword + (text ? " takes a choice (set-option)"
-                                           : " takes a text (set-text)"));
+        return Fail(error,
+                    keyword + (text ? " takes a choice (set-option)" : " takes a text (set-text)"));
     if (choice) {
         std::vector<std::string> choices = Choices(control);
         auto known = std::find_if(choices.begin(), choices.end(), [&](const std::string& c) {
@@ -134,8 +134,7 @@ bool VextaFeaturesPDE::performUserAction(std::string_view action,
     if (action == "set-option" || action == "set-text") {
         if (arguments.size() < 2 && !(action == "set-text" && arguments.size() == 1))
             return Fail(error, std::string(action) + " KEY VALUE");
-        return SetOptionFromScript(arguments[0], Joined(arguments, 1), action == "set-text",
-                                   error);
+        return SetOptionFromScript(arguments[0], Joined(arguments, 1), action == "set-text", error);
     }
     if (action == "set-address") {
         if (!bonjourViewRef)
@@ -185,7 +184,8 @@ bool VextaFeaturesPDE::performUserAction(std::string_view action,
         PDEData::WatermarkTable& table = myPDEData->Watermarks();
         if (status != std::errc() || end != text.data() + text.size() || index < 0 ||
             index > table.count)
-            return Fail(error, "watermark N (0 for none, up to " + std::to_string(table.count) + ")");
+            return Fail(error,
+                        "watermark N (0 for none, up to " + std::to_string(table.count) + ")");
         table.selected = index - 1;
         return true;
     }
@@ -200,7 +200,8 @@ std::string VextaFeaturesPDE::describeForHeadlessHost() {
         return out;
 
     ScopedDisplayOptions all(3);
-    std::string paper = "paper " + ControlValueString(myppd->PPDFindControl("*PageSize")).value_or("-");
+    std::string paper =
+        "paper " + ControlValueString(myppd->PPDFindControl("*PageSize")).value_or("-");
     if (myPDEData->CustomPaper())
         paper += " custom " + Quoted(myUi_Panel->HostPaperName());
     line(paper);
@@ -211,8 +212,8 @@ std::string VextaFeaturesPDE::describeForHeadlessHost() {
         PPDXControl* control = myppd->PPDFindControl(keyword);
         if (!control)
             continue;
-        std::string text = "control " + std::string(keyword) + " = " +
-                           ControlValueString(control).value_or("");
+        std::string text =
+            "control " + std::string(keyword) + " = " + ControlValueString(control).value_or("");
         std::string greyed;
         for (const std::string& choice : Choices(control))
             if (myppd->IsKVConstrained(keyword, choice.c_str()))
@@ -228,8 +229,7 @@ std::string VextaFeaturesPDE::describeForHeadlessHost() {
 
     PDEData::WatermarkTable& table = myPDEData->Watermarks();
     if (KWOWatermark* watermark = myPDEData->SelectedWatermark())
-        line("watermark " + std::to_string(table.selected + 1) + " " +
-             Quoted(watermark->Text()));
+        line("watermark " + std::to_string(table.selected + 1) + " " + Quoted(watermark->Text()));
     else
         line("watermark none");
 

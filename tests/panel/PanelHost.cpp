@@ -83,8 +83,8 @@ bool Host::Open(const std::string& queue) {
     }
     mDialog = std::make_unique<Dialog>(mSystem, *printer, Saved(queue));
     mDialog->processName = processName;
-    auto panels = mPlugInObject->PDEPanelsForType(platform::pde::kGeneralPrintDialogTypeID,
-                                                      *mDialog);
+    auto panels =
+        mPlugInObject->PDEPanelsForType(platform::pde::kGeneralPrintDialogTypeID, *mDialog);
     Flush();
     if (!panels || panels->empty()) {
         Note(panels ? "  no panels" : "  no panel for this queue");
@@ -190,6 +190,11 @@ void Host::Describe() {
         start = end + 1;
     }
     bool changed = false;
+    for (const std::string& line : mShown)
+        if (std::find(shown.begin(), shown.end(), line) == shown.end()) {
+            mLines.push_back("  | - " + line);
+            changed = true;
+        }
     for (const std::string& line : shown)
         if (std::find(mShown.begin(), mShown.end(), line) == mShown.end()) {
             mLines.push_back("  | " + line);

@@ -56,7 +56,8 @@ public:
         return mInner->CancelCurrentJob(queue);
     }
     int SubmitJob(const platform::printing::Printer& printer, const std::string& document,
-                  std::string_view title, const platform::printing::PrintSettings& settings) override {
+                  std::string_view title,
+                  const platform::printing::PrintSettings& settings) override {
         return mInner->SubmitJob(printer, document, title, settings);
     }
 
@@ -132,7 +133,7 @@ public:
     // Ends the dialog: close (cancelled unless printed), keep the settings.
     void Close();
     // After an action or a step the transcript holds only the lines of the
-    // panel's description that changed.
+    // panel's description that changed: gone ones as "- line", then new ones.
     // Forgets the transcript so far.
     void ClearTranscript() { mLines.clear(); }
     // The process name the next dialogs give the panel.

@@ -41,8 +41,7 @@ protected:
     PlugInTest()
         : kwoRoot("KWO_ROOT", harness.Root()), minor("KWO_SYSTEM_MINOR", "6"),
           home("HOME", harness.Root() + "/home"), printers("VEXTA_PRINTERS", PrintersFile()),
-          jpModule("VEXTA_JP_MODULE",
-                   std::string(VEXTA_BINARY_DIR) + "/plugins/libkwojp2.dylib"),
+          jpModule("VEXTA_JP_MODULE", std::string(VEXTA_BINARY_DIR) + "/plugins/libkwojp2.dylib"),
           jpScript("VEXTA_JP_SCRIPT", std::nullopt), language("LANGUAGE", "en"),
           lang("LANG", "C.UTF-8") {
         namespace fs = std::filesystem;

@@ -4,11 +4,11 @@
 // print system and what the plug-in logged through the host.
 #include "panel/PlugInTestSupport.h"
 
+#include "KWOUtils/CryptoKeySettings.h"
+#include "joboutput/JobDataFile.h"
 #include "platform/cf/CFDictionary.h"
 #include "platform/cf/CFString.h"
 #include "platform/cf/PropertyList.h"
-#include "KWOUtils/CryptoKeySettings.h"
-#include "joboutput/JobDataFile.h"
 
 using plugintest::ExpectGolden;
 using plugintest::kSampleQueue;
@@ -81,8 +81,8 @@ TEST_F(LifecycleTest, SecondDialogOfTheSameQueueRestores) {
 TEST_F(LifecycleTest, SettingsOfAnotherPPDOrNeverWrittenByThePanelAreNotRestored) {
     MakeHost();
     FirstDialog();
-    cf::Ref<const cf::Dictionary> saved = cf::Ref<const cf::Dictionary>::Retained(
-        host->Saved(kSampleQueue));
+    cf::Ref<const cf::Dictionary> saved =
+        cf::Ref<const cf::Dictionary>::Retained(host->Saved(kSampleQueue));
     ASSERT_TRUE(saved);
 
     // Written for another PPD: the golden shows the defaults again.
@@ -128,7 +128,8 @@ TEST_F(LifecycleTest, PrintSendsTheJobDataThroughTheQueueAndCloseWritesNoMore) {
     host->Step("print");
     const platform::printing::PrintSettings& settings = host->CurrentDialog()->settings;
     EXPECT_EQ(settings.GetString("*KWDuplex"), "DuplexTumble");
-    std::optional<std::string> jobData = settings.GetString("KWO.PSData.com.vexta.print.VextaFeaturesPDE");
+    std::optional<std::string> jobData =
+        settings.GetString("KWO.PSData.com.vexta.print.VextaFeaturesPDE");
     ASSERT_TRUE(jobData);
     EXPECT_TRUE(jobData->starts_with("/Library/Caches/KWO/Vexta.temp")) << *jobData;
     host->Close();
@@ -151,15 +152,21 @@ TEST_F(LifecycleTest, AutomationPresetsAreTakenInTurnOnePerDialog) {
     std::string key(CryptoKeySettings::Shared().AutomationKey());
     auto preset = [](const std::string& duplex, const std::string& note) {
         return "<dict><key>com.apple.print.preset.settings</key><dict>"
-               "<key>*KWDuplex</key><string>" + duplex + "</string>"
-               "<key>*Notes1</key><string>" + note + "</string>"
-               "<key>AutomationMark</key><string>" + duplex + "</string></dict></dict>";
+               "<key>*KWDuplex</key><string>" +
+               duplex +
+               "</string>"
+               "<key>*Notes1</key><string>" +
+               note +
+               "</string>"
+               "<key>AutomationMark</key><string>" +
+               duplex + "</string></dict></dict>";
     };
     std::ofstream(harness.Root() + "/PresetsFile.xml")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>KWOKey</key><string>" << key << "</string>"
-        << "<key>Preset 01</key>" << preset("DuplexNoTumble", "First")
-        << "<key>Preset 02</key>" << preset("DuplexTumble", "Second") << "</dict></plist>\n";
+           "<key>KWOKey</key><string>"
+        << key << "</string>"
+        << "<key>Preset 01</key>" << preset("DuplexNoTumble", "First") << "<key>Preset 02</key>"
+        << preset("DuplexTumble", "Second") << "</dict></plist>\n";
     MakeHost();
     for (int dialog = 0; dialog < 3; ++dialog) {
         ASSERT_TRUE(host->Open(kSampleQueue));
@@ -208,6 +215,26 @@ TEST_F(TwoWayTest, ConnectionErrorCancelsTheQueuesJobsAndSaysSo) {
     EXPECT_TRUE(host->Act("full-properties"));
     host->Close();
     ExpectGolden(Transcript(), "lifecycle-connection-error.txt");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, ScriptedActionsAsTheHeadlessHostUsesThem) {
+    MakeHost();
+    ASSERT_TRUE(host->Open(kSampleQueue));
+    // The quick-access list becomes these options; one the basic panel may
+    // not show is left out.
+    EXPECT_TRUE(host->Act("customize", {"KWMediaType", "KWDuplex", "KWMMInUse", "InputSlot"}));
+    EXPECT_TRUE(host->Act("set-option", {"KWMediaType", "Transparency"}));
+    // Greyed choices cannot be picked.
+    EXPECT_FALSE(host->Act("set-option", {"KWDuplex", "DuplexTumble"}));
+    EXPECT_TRUE(host->Act("watermark", {"2"}));
+    EXPECT_FALSE(host->Act("watermark", {"6"}));
+    EXPECT_TRUE(host->Act("defaults"));
+    host->Close();
+    ExpectGolden(Transcript(), "lifecycle-scripted-actions.txt");
 }
 
 } // namespace

@@ -20,9 +20,9 @@
 #include "printercomm/ServerDataExchange.h"
 #include "printercomm/WaitClock.h"
 
+using platform::printing::PrinterState;
 using plugintest::ExpectGolden;
 using plugintest::kSampleQueue;
-using platform::printing::PrinterState;
 
 namespace {
 
@@ -202,8 +202,8 @@ TEST_F(InProcessTest, AnotherAddressForgetsTheServerPresetBeforeTheRequest) {
         const char* expected; // the preset name when the request went out
     };
     // The first request has no earlier address to differ from.
-    for (const Step& step : {Step{"192.0.2.50", "Office"}, Step{"192.0.2.60", ""},
-                             Step{"192.0.2.60", "Office"}}) {
+    for (const Step& step :
+         {Step{"192.0.2.50", "Office"}, Step{"192.0.2.60", ""}, Step{"192.0.2.60", "Office"}}) {
         SCOPED_TRACE(step.address);
         ASSERT_TRUE(host->Act("set-address", {step.address}));
         ASSERT_TRUE(host->Act("set-text", {"PresetName", "Office"}));
@@ -265,6 +265,5 @@ TEST(VextaFeaturesPDEModelName, LongNamesAreCutAtABlank) {
     for (const Case& row : cases)
         EXPECT_EQ(VextaFeaturesPDE::ShortModelName(row.name), row.shown) << row.name;
 }
-
 
 } // namespace

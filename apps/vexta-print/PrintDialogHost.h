@@ -1,0 +1,86 @@
+// A print dialog without a display: it lists the queues of a print system,
+// loads the plug-ins of its plug-in folders, offers their panels for the chosen
+// queue and drives them as the desktop's dialog does (create with the host
+// callback, restore, willShow on showing and on every paper change, save,
+// shouldPrint, printWindowWillClose), keeps each queue's print settings
+// between dialogs, and submits the document with the print settings.
+//
+// Every step writes what happened and what the panels show to the transcript.
+// Nothing here draws: a window sits on the same steps.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "DialogScript.h"
+#include "HostCallback.h"
+#include "QueuePapers.h"
+#include "SavedPrintSettings.h"
+#include "platform/pde/PluginLoader.h"
+#include "platform/printing/PrintSystem.h"
+
+class PrintDialogHost {
+public:
+    static constexpr const char* kCopiesKey = "com.apple.print.PrintSettings.PMCopies";
+    static constexpr const char* kOrientationKey = "com.apple.print.PageFormat.PMOrientation";
+    static constexpr int kMaxCopies = 9999;
+
+    PrintDialogHost(platform::printing::PrintSystem& system, std::vector<std::string> pluginFolders,
+                    SavedPrintSettings saved, std::ostream& transcript);
+    // An open dialog is closed as if cancelled; then the plug-ins are unloaded.
+    ~PrintDialogHost();
+    PrintDialogHost(const PrintDialogHost&) = delete;
+    PrintDialogHost& operator=(const PrintDialogHost&) = delete;
+
+    // Loads every plug-in of the folders (once; later calls do nothing).
+    void LoadPlugIns();
+    size_t PlugInCount() const { return mPlugIns.size(); }
+    std::vector<std::string> QueueNames() { return mSystem.QueueNames(); }
+
+    // The steps of a dialog. Each answers false with `error` set when it could not be done.
+    bool ChooseQueue(const std::string& queue, std::string* error);
+    bool ChoosePaper(const std::string& name, std::string* error);
+    bool ChooseCustomPaper(const std::string& name, double width, double height,
+                           std::string* error);
+    bool ChooseOrientation(int orientation, std::string* error);
+    bool ChooseCopies(int copies, std::string* error);
+    bool PerformPanelAction(const std::string& action, const std::vector<std::string>& arguments,
+                            std::string* error);
+    bool Show(std::string* error);
+    // Prints `file` and closes the dialog; the job id in `jobId`.
+    bool Print(const std::string& file, int* jobId, std::string* error);
+    bool Cancel(std::string* error);
+
+    // Runs the script's actions in order; stops at the first that fails
+    // (`error`: "line N: ..."). A dialog still open at the end is cancelled.
+    bool Run(const DialogScript& script, std::string* error);
+
+    bool IsOpen() const { return mDialog != nullptr; }
+    size_t PanelCount() const;
+    // What the open dialog's panels show, one block per panel.
+    std::string Describe() const;
+    // The open dialog's print settings (null when closed), for tests.
+    const platform::printing::PrintSettings* Settings() const;
+    // Where the chosen queue's settings are kept.
+    const SavedPrintSettings& Saved() const { return mSaved; }
+
+private:
+    struct Dialog;
+
+    bool RunAction(const DialogAction& action, std::string* error);
+    void ShowPanels();
+    void WritePanels(bool always);
+    void Close(bool printed);
+    bool RequireOpen(std::string* error) const;
+
+    platform::printing::PrintSystem& mSystem;
+    std::vector<std::string> mPluginFolders;
+    SavedPrintSettings mSaved;
+    std::ostream& mOut;
+    bool mLoaded = false;
+    std::vector<std::unique_ptr<platform::pde::LoadedPlugIn>> mPlugIns;
+    std::unique_ptr<Dialog> mDialog;
+    std::string mLastDescription;
+};
