@@ -79,11 +79,15 @@ void VextaPanelView::Detach() {
         button->setEnabled(false);
 }
 
+VextaPanelView::~VextaPanelView() { setAddressView(nullptr); }
+
 void VextaPanelView::setAddressView(QWidget* address) {
-    while (QLayoutItem* item = mAddressLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    if (mAddress && mAddress != address) {
+        mAddressLayout->removeWidget(mAddress);
+        mAddress->hide();
+        mAddress->setParent(nullptr);
     }
+    mAddress = address;
     if (address)
         mAddressLayout->addWidget(address);
 }
