@@ -239,9 +239,17 @@ TEST_F(QtPaneTest, GreyoutAndButtonsFollowTheModelAndScrollingSurvivesARedraw) {
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), kept);
 
-    auto* address = new QLabel("address area");
-    view->setAddressView(address);
-    EXPECT_EQ(address->parentWidget(), view->addressContainer());
+    QLabel address("address area");
+    view->setAddressView(&address);
+    EXPECT_EQ(address.parentWidget(), view->addressContainer());
+
+    // The model goes before the host's view: the buttons stop acting on it.
+    panel.reset();
+    EXPECT_FALSE(view->defaultsButton()->isEnabled());
+    view->defaultsButton()->click();
+    EXPECT_EQ(view->findChild<QScrollArea*>("customizePane"), nullptr);
+    view.reset(); // the address area is the panel's: it outlives the view
+    EXPECT_EQ(address.parentWidget(), nullptr);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "QtTestApp.h"
 #include "panel/PlugInTestSupport.h"
 
+#include "panel/AddressController.h"
+#include "panel/VextaFeaturesPDE.h"
 #include "panel/VextaFeaturesPDEPlugIn.h"
 #include "panel/views/QtPanelViewFactory.h"
 #include "panel/views/VextaPanelView.h"
@@ -34,6 +36,11 @@ TEST_F(QtPanelViewFactoryTest, TheQtHostsPanelViewShowsTheQuickAccessControls) {
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->currentText(), "Auto Select");
     EXPECT_FALSE(view->findChild<QComboBox*>("popup0")->isEnabled()); // the page size
+    // The address area sits in its place, and stays the panel's.
+    auto* address = dynamic_cast<QWidget*>(
+        static_cast<VextaFeaturesPDE*>(host.Panel())->AddressController());
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->parentWidget(), static_cast<VextaPanelView*>(view)->addressContainer());
 
     // Defaults run through the panel: a changed choice goes back.
     slot->setCurrentIndex(2);

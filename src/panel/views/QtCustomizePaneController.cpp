@@ -43,6 +43,8 @@ QtCustomizePaneController::QtCustomizePaneController() : mScroll(new QScrollArea
 }
 
 QtCustomizePaneController::~QtCustomizePaneController() {
+    if (mTopView)
+        mTopView->Detach();
     // A scroll area still here was never embedded, or outlives its host's
     // interest; deleting it also takes it out of any parent.
     delete mScroll.data();
@@ -60,6 +62,8 @@ void QtCustomizePaneController::SetModelSource(
     mModelSource = std::move(model);
     mCustomPaperSource = std::move(customPaper);
 }
+
+void QtCustomizePaneController::SetTopView(VextaPanelView* view) { mTopView = view; }
 
 void QtCustomizePaneController::SetPanelButtons(QAbstractButton* fullProperties,
                                                 QAbstractButton* customize,

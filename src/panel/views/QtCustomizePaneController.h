@@ -20,10 +20,13 @@ class JobNoteField;
 class QAbstractButton;
 class QLabel;
 #include <QScrollArea>
+
+#include "panel/views/VextaPanelView.h"
 class QWidget;
 class UI_CheckBoxControl;
 class UI_Panel;
 class UI_PopupControl;
+class VextaPanelView;
 
 class QtCustomizePaneController : public CustomizePaneController {
 public:
@@ -41,6 +44,8 @@ public:
     // The buttons enablePanelButtons acts on (any may be null).
     void SetPanelButtons(QAbstractButton* fullProperties, QAbstractButton* customize,
                          QAbstractButton* defaults);
+    // The top view holding the controls; detached when the controller goes.
+    void SetTopView(VextaPanelView* view);
 
     void drawControlsInTree() override;
     void greyoutShortcutControls(bool grey) override;
@@ -98,6 +103,7 @@ private:
     std::vector<Drawn> mControls;
     std::vector<Shape> mShapes;
     QPointer<QAbstractButton> mButtons[3];
+    QPointer<VextaPanelView> mTopView;
     int mDrawn = 0;
     bool calledFromdrawControlsInTreeMethod = false;
     bool isScrollerPointRetainNeeded = true;

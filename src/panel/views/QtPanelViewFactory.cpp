@@ -1,10 +1,11 @@
 #include "panel/views/QtPanelViewFactory.h"
 
-#include "panel/HeadlessViews.h"
 #include "panel/PDEBundle.h"
 #include "panel/UI_Panel.h"
 #include "panel/VextaFeaturesPDE.h"
+#include "panel/views/QtBonjourModuleController.h"
 #include "panel/views/QtCustomizePaneController.h"
+#include "quickaccess/views/QuickAccessDialog.h"
 #include "panel/views/VextaPanelView.h"
 
 #include <QApplication>
@@ -25,8 +26,9 @@ QtPanelViewFactory::CreateControlsView(VextaFeaturesPDE& panel) {
 }
 
 std::unique_ptr<BonjourModuleController>
-QtPanelViewFactory::CreateAddressController(VextaFeaturesPDE&) {
-    return std::make_unique<HeadlessAddressController>();
+QtPanelViewFactory::CreateAddressController(VextaFeaturesPDE& panel) {
+    return std::make_unique<QtBonjourModuleController>(panel.GetPDEDataPtr(),
+                                                       panel.GetUI_PanelPtr());
 }
 
 void* QtPanelViewFactory::CreatePanelView(VextaFeaturesPDE& panel) {
@@ -42,6 +44,11 @@ void* QtPanelViewFactory::CreatePanelView(VextaFeaturesPDE& panel) {
     VextaFeaturesPDE* owner = &panel;
     view->onFullProperties([owner] { owner->launchFullProperties(); });
     view->onDefaults([owner] { owner->DefaultsButton(); });
+    view->onCustomize([owner, view] {
+        QuickAccessDialog editor(owner->GetUI_PanelPtr(), nullptr, view->window());
+        editor.RunModal();
+    });
+    view->setAddressView(dynamic_cast<QtBonjourModuleController*>(panel.AddressController()));
     model->DrawUserPane();
     return static_cast<QWidget*>(view);
 }

@@ -1,7 +1,7 @@
 // QtPanelViewFactory: the plug-in panel's views in Qt: the controls view
-// (QtCustomizePaneController) and the panel's top view (VextaPanelView) whose
-// buttons run the panel's own actions. The address area keeps the headless
-// controller until its Qt form is wired in; its place in the top view waits.
+// (QtCustomizePaneController), the address area (QtBonjourModuleController)
+// and the panel's top view (VextaPanelView) holding both, whose buttons run
+// the panel's own actions (the customize button opens the quick-access editor).
 #pragma once
 
 #include "panel/PanelViewFactory.h"

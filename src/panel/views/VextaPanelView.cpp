@@ -21,7 +21,7 @@ QString Localized(const char* key, const char* fallback) {
 
 VextaPanelView::VextaPanelView(UI_Panel& panel, QtCustomizePaneController& controller,
                                QWidget* parent)
-    : QWidget(parent), mPanel(panel) {
+    : QWidget(parent), mPanel(&panel) {
     setObjectName(QStringLiteral("VextaPanelView"));
     auto* layout = new QVBoxLayout(this);
 
@@ -47,31 +47,47 @@ VextaPanelView::VextaPanelView(UI_Panel& panel, QtCustomizePaneController& contr
     buttons->addWidget(mFullButton);
     layout->addLayout(buttons);
     controller.SetPanelButtons(mFullButton, mCustomizeButton, mDefaultsButton);
+    controller.SetTopView(this);
 
     connect(mFullButton, &QPushButton::clicked, this, [this] {
+        if (!mPanel)
+            return;
         if (mFullProperties)
             mFullProperties();
         else
-            mPanel.LaunchJobProperties(JP_ACTION_MAIN_WINDOW);
+            mPanel->LaunchJobProperties(JP_ACTION_MAIN_WINDOW);
     });
     connect(mCustomizeButton, &QPushButton::clicked, this, [this] {
-        if (mCustomize)
+        if (mPanel && mCustomize)
             mCustomize();
     });
     connect(mDefaultsButton, &QPushButton::clicked, this, [this] {
+        if (!mPanel)
+            return;
         if (mDefaults)
             mDefaults();
         else
-            mPanel.ResetControlsToDefault();
+            mPanel->ResetControlsToDefault();
     });
     setMinimumSize(420, 300);
 }
 
+void VextaPanelView::Detach() {
+    mPanel = nullptr;
+    mFullProperties = mCustomize = mDefaults = nullptr;
+    for (QPushButton* button : {mFullButton, mCustomizeButton, mDefaultsButton})
+        button->setEnabled(false);
+}
+
+VextaPanelView::~VextaPanelView() { setAddressView(nullptr); }
+
 void VextaPanelView::setAddressView(QWidget* address) {
-    while (QLayoutItem* item = mAddressLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    if (mAddress && mAddress != address) {
+        mAddressLayout->removeWidget(mAddress);
+        mAddress->hide();
+        mAddress->setParent(nullptr);
     }
+    mAddress = address;
     if (address)
         mAddressLayout->addWidget(address);
 }

@@ -4,6 +4,7 @@
 // defaults) wired to the panel model.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -20,9 +21,11 @@ public:
     VextaPanelView(UI_Panel& panel, QtCustomizePaneController& controller,
                    QWidget* parent = nullptr);
 
-    // Puts the address area's widget into its place (replacing one set before;
-    // the view takes it over). Null empties the place.
+    // Puts the address area's widget into its place (replacing one set
+    // before). The view does not own it: the panel does, and gets it back
+    // unparented when the view goes first. Null empties the place.
     void setAddressView(QWidget* address);
+    ~VextaPanelView() override;
     QWidget* addressContainer() const { return mAddressContainer; }
 
     // What the buttons do. Without a handler, full properties launches the
@@ -32,14 +35,19 @@ public:
     void onCustomize(std::function<void()> handler) { mCustomize = std::move(handler); }
     void onDefaults(std::function<void()> handler) { mDefaults = std::move(handler); }
 
+    // The panel model and its controls view are gone (the host may keep the
+    // view a little longer): the buttons are disabled and do nothing.
+    void Detach();
+
     QPushButton* fullPropertiesButton() const { return mFullButton; }
     QPushButton* customizeButton() const { return mCustomizeButton; }
     QPushButton* defaultsButton() const { return mDefaultsButton; }
 
 private:
-    UI_Panel& mPanel;
+    UI_Panel* mPanel;
     QWidget* mAddressContainer = nullptr;
     QVBoxLayout* mAddressLayout = nullptr;
+    QPointer<QWidget> mAddress;
     QPushButton* mFullButton = nullptr;
     QPushButton* mCustomizeButton = nullptr;
     QPushButton* mDefaultsButton = nullptr;
