@@ -11,14 +11,15 @@
 //   print FILE                  print FILE and close the dialog
 //   cancel                      close the dialog without printing
 //
-// Words are separated by blanks; a word in double quotes may hold blanks, and
-// \" and \\ inside it stand for " and \.
+// The line syntax is ScriptSyntax.h's.
 #pragma once
 
 #include <istream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ScriptSyntax.h"
 
 struct DialogAction {
     enum class Kind { Queue, Paper, Orientation, Copies, Panel, Show, Print, Cancel };
@@ -34,9 +35,6 @@ public:
     // not understood (no action is run then).
     static std::optional<DialogScript> Parse(std::istream& in, std::string* error);
     static std::optional<DialogScript> Parse(const std::string& text, std::string* error);
-
-    // Splits one line into words; nothing for an unterminated quote.
-    static std::optional<std::vector<std::string>> SplitWords(const std::string& line);
 
     const std::vector<DialogAction>& Actions() const { return mActions; }
 

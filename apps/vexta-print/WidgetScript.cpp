@@ -3,19 +3,11 @@
 #include <sstream>
 #include <string_view>
 
-#include "DialogScript.h"
+#include "ScriptSyntax.h"
 
 namespace {
 
-struct Verb {
-    std::string_view name;
-    WidgetAction::Kind kind;
-    size_t minArguments;
-    size_t maxArguments;
-    std::string_view usage;
-};
-
-constexpr size_t kAny = static_cast<size_t>(-1);
+using Verb = ScriptVerb<WidgetAction::Kind>;
 
 constexpr Verb kVerbs[] = {
     {"window", WidgetAction::Kind::Window, 1, 1, "window NAME"},
@@ -26,7 +18,7 @@ constexpr Verb kVerbs[] = {
     {"tab", WidgetAction::Kind::Tab, 1, 1, "tab TITLE"},
     {"key", WidgetAction::Kind::Key, 1, 1, "key Return|Enter|Escape|Tab|Backtab|Space"},
     {"expect", WidgetAction::Kind::Expect, 2, 2, "expect WIDGET TEXT"},
-    {"panel", WidgetAction::Kind::Panel, 1, kAny, "panel ACTION [ARGUMENTS...]"},
+    {"panel", WidgetAction::Kind::Panel, 1, kAnyArguments, "panel ACTION [ARGUMENTS...]"},
     {"screenshot", WidgetAction::Kind::Screenshot, 1, 1, "screenshot FILE"},
 };
 
@@ -41,46 +33,15 @@ bool Known(std::string_view key) {
 
 std::optional<WidgetScript> WidgetScript::Parse(std::istream& in, std::string* error) {
     WidgetScript script;
-    std::string line;
-    int number = 0;
-    auto fail = [&](const std::string& why) -> std::optional<WidgetScript> {
-        if (error)
-            *error = "line " + std::to_string(number) + ": " + why;
-        return std::nullopt;
+    auto check = [](const Verb& verb, const std::vector<std::string>& arguments) {
+        if (verb.kind == WidgetAction::Kind::Check && arguments[1] != "on" && arguments[1] != "off")
+            return "usage: " + std::string(verb.usage);
+        if (verb.kind == WidgetAction::Kind::Key && !Known(arguments[0]))
+            return "unknown key \"" + arguments[0] + "\" (usage: " + std::string(verb.usage) + ")";
+        return std::string();
     };
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#')
-            continue;
-        auto words = DialogScript::SplitWords(line);
-        if (!words)
-            return fail("unterminated quote");
-        const Verb* verb = nullptr;
-        for (const Verb& candidate : kVerbs)
-            if (candidate.name == (*words)[0])
-                verb = &candidate;
-        if (!verb)
-            return fail("unknown action \"" + (*words)[0] + "\"");
-        size_t count = words->size() - 1;
-        if (count < verb->minArguments || (verb->maxArguments != kAny && count > verb->maxArguments))
-            return fail("usage: " + std::string(verb->usage));
-        if (verb->kind == WidgetAction::Kind::Check && (*words)[2] != "on" && (*words)[2] != "off")
-            return fail("usage: " + std::string(verb->usage));
-        if (verb->kind == WidgetAction::Kind::Key && !Known((*words)[1]))
-            return fail("unknown key \"" + (*words)[1] + "\" (usage: " + std::string(verb->usage) +
-                        ")");
-        WidgetAction action;
-        action.kind = verb->kind;
-        action.arguments.assign(words->begin() + 1, words->end());
-        action.line = number;
-        action.text = line.substr(start);
-        script.mActions.push_back(std::move(action));
-    }
-    if (in.bad())
-        return fail("cannot read the script");
+    if (!ReadScriptActions(in, kVerbs, check, script.mActions, error))
+        return std::nullopt;
     return script;
 }
 

@@ -2,7 +2,7 @@
 // --script FILE): what a user does with the mouse and the keyboard, run once
 // the window shows, so a whole session under a display server can be driven
 // and checked without screen coordinates. One action a line (blank lines and
-// lines starting with "#" are skipped; words as in DialogScript.h):
+// lines starting with "#" are skipped; words as in ScriptSyntax.h):
 //
 //   window NAME               wait until window NAME is in front (at most 10 s)
 //   select WIDGET ITEM        choose the item ITEM of a pop-up

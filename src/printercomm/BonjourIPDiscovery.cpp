@@ -1,35 +1,19 @@
 #include "printercomm/BonjourIPDiscovery.h"
 
 #include "platform/Log.h"
+#include "platform/cf/CFURL.h"
 #include "platform/discovery/ServiceDiscovery.h"
 
 #include <vector>
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
+// Service names arrive escaped in device URLs ("Office%20Printer"); a name
+// with a malformed escape is kept as it stands.
 std::string PercentDecoded(std::string_view text) {
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        int high = -1, low = -1;
-        if (text[i] == '%' && i + 2 < text.size())
-            high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
-        if (high >= 0 && low >= 0) {
-            out.push_back(static_cast<char>(high * 16 + low));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
+    if (!cf::PercentDecode(text, out))
+        return std::string(text);
     return out;
 }
 
