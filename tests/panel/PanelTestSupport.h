@@ -7,9 +7,12 @@
 #include "ppdx/DocumentTestSupport.h"
 #include "support/TempFolder.h"
 
+#include "panel/PDEBundle.h"
+#include "platform/pde/PluginBundle.h"
 #include "platform/printing/PrintSession.h"
 #include "platform/printing/PrintSystem.h"
 
+#include <memory>
 #include <string>
 
 namespace panel_test {
@@ -65,6 +68,28 @@ protected:
     testsupport::ScopedEnv home;
     NullPrintSystem system;
     platform::printing::PrintSession session;
+};
+
+// A panel test whose panel reads this tree's plug-in bundle, in English.
+class BundlePanelTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        bundle = platform::pde::PluginBundle::Open(std::string(VEXTA_SOURCE_DIR) +
+                                                   "/bundle/VextaFeaturesPDE.plugin");
+        ASSERT_TRUE(bundle);
+        bundle->SetPreferredLanguages({"en"});
+        PDEBundle::InitBundle(bundle.get());
+    }
+    void TearDown() override {
+        ReleasePanel();
+        PDEBundle::InitBundle(nullptr);
+        PanelTest::TearDown();
+    }
+    // Drops what the test made on the bundle, before the bundle goes.
+    virtual void ReleasePanel() {}
+
+    std::unique_ptr<platform::pde::PluginBundle> bundle;
 };
 
 } // namespace panel_test

@@ -56,22 +56,12 @@ inline const char kQuickAccessFixture[] = R"PPD(*%KWOFlags *KWMedia:
 *%KWShortcut *KWSecret
 )PPD";
 
-class PaneFixture : public PanelTest {
+class PaneFixture : public BundlePanelTest {
 protected:
-    void SetUp() override {
-        PanelTest::SetUp();
-        bundle = platform::pde::PluginBundle::Open(std::string(VEXTA_SOURCE_DIR) +
-                                                   "/bundle/VextaFeaturesPDE.plugin");
-        ASSERT_TRUE(bundle);
-        bundle->SetPreferredLanguages({"en"});
-        PDEBundle::InitBundle(bundle.get());
-    }
-    void TearDown() override {
+    void ReleasePanel() override {
         panel.reset();
         data.reset();
         document.reset();
-        PDEBundle::InitBundle(nullptr);
-        PanelTest::TearDown();
     }
 
     // The host's paper, by its PPD name.
@@ -102,7 +92,6 @@ protected:
         Open(Parse(kQuickAccessFixture), std::move(view));
     }
 
-    std::unique_ptr<platform::pde::PluginBundle> bundle;
     platform::printing::PrintSettings settings;
     document_test::Document document;
     std::unique_ptr<PDEData> data;

@@ -78,22 +78,12 @@ struct OwnedList {
     SDMKeyValueList list{};
 };
 
-class UIPanelTest : public panel_test::PanelTest {
+class UIPanelTest : public panel_test::BundlePanelTest {
 protected:
-    void SetUp() override {
-        PanelTest::SetUp();
-        bundle = platform::pde::PluginBundle::Open(std::string(VEXTA_SOURCE_DIR) +
-                                                   "/bundle/VextaFeaturesPDE.plugin");
-        ASSERT_TRUE(bundle);
-        bundle->SetPreferredLanguages({"en"});
-        PDEBundle::InitBundle(bundle.get());
-    }
-    void TearDown() override {
+    void ReleasePanel() override {
         panel.reset();
         data.reset();
         document.reset();
-        PDEBundle::InitBundle(nullptr);
-        PanelTest::TearDown();
     }
 
     void Open(Document parsed) {
@@ -119,7 +109,6 @@ protected:
     }
     HeadlessControlsView& View() { return *static_cast<HeadlessControlsView*>(panel->ControlsView()); }
 
-    std::unique_ptr<platform::pde::PluginBundle> bundle;
     platform::printing::PrintSettings settings;
     Document document;
     std::unique_ptr<PDEData> data;

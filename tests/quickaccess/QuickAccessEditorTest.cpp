@@ -34,21 +34,9 @@ std::string SmallDocument() {
            Popup("*Delta", "SectB") + "*%KWShortcut *Beta\n*%KWShortcut *Delta\n";
 }
 
-class QuickAccessTest : public panel_test::PanelTest {
+class QuickAccessTest : public panel_test::BundlePanelTest {
 protected:
-    void SetUp() override {
-        PanelTest::SetUp();
-        bundle = platform::pde::PluginBundle::Open(std::string(VEXTA_SOURCE_DIR) +
-                                                   "/bundle/VextaFeaturesPDE.plugin");
-        ASSERT_TRUE(bundle);
-        bundle->SetPreferredLanguages({"en"});
-        PDEBundle::InitBundle(bundle.get());
-    }
-    void TearDown() override {
-        Close();
-        PDEBundle::InitBundle(nullptr);
-        PanelTest::TearDown();
-    }
+    void ReleasePanel() override { Close(); }
     void Close() {
         editor.reset();
         panel.reset();
@@ -80,7 +68,6 @@ protected:
         editor->dobuttonAddClicked();
     }
 
-    std::unique_ptr<platform::pde::PluginBundle> bundle;
     platform::printing::PrintSettings settings;
     document_test::Document document;
     std::unique_ptr<PDEData> data;
