@@ -93,6 +93,57 @@ template <std::size_t N> void CopyWide(std::wstring_view text, wchar_t (&out)[N]
     out[length] = L'\0';
 }
 
+// Reads up to `size` bytes, short only at the end of the file; -1 on an error.
+ssize_t ReadFull(int fd, char* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = read(fd, buffer + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// True when both descriptors read the same bytes to their ends.
+bool SameBytes(int a, int b) {
+    static thread_local char left[65536], right[65536];
+    for (;;) {
+        ssize_t n = ReadFull(a, left, sizeof left);
+        ssize_t m = ReadFull(b, right, sizeof right);
+        if (n < 0 || n != m || std::memcmp(left, right, static_cast<std::size_t>(n)) != 0)
+            return false;
+        if (n == 0)
+            return true;
+    }
+}
+
+// True when `destination` is already what a copy would leave: our own plain
+// file (not a link), mode 0644, with the source's bytes. Every panel open
+// makes the copy, and rewriting an unchanged file costs a rename and a flush.
+bool AlreadyCopied(const std::string& source, const std::string& destination) {
+    int out = open(destination.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (out < 0)
+        return false;
+    struct stat outInfo {};
+    bool same = fstat(out, &outInfo) == 0 && S_ISREG(outInfo.st_mode) &&
+                outInfo.st_uid == geteuid() && (outInfo.st_mode & 07777) == 0644;
+    if (same) {
+        int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat inInfo {};
+        same = in >= 0 && fstat(in, &inInfo) == 0 && inInfo.st_size == outInfo.st_size;
+        same = same && SameBytes(in, out);
+        if (in >= 0)
+            close(in);
+    }
+    close(out);
+    return same;
+}
+
 // Copies `source` to `destination` without a shell: through a new file in the
 // destination's folder, renamed into place, so no link at the destination is
 // followed and a failed copy leaves what was there. The same file is left as
@@ -100,6 +151,8 @@ template <std::size_t N> void CopyWide(std::wstring_view text, wchar_t (&out)[N]
 bool CopyFile(const std::string& source, const std::string& destination) {
     std::error_code error;
     if (std::filesystem::equivalent(source, destination, error))
+        return true;
+    if (AlreadyCopied(source, destination))
         return true;
     int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)

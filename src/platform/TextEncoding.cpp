@@ -7,6 +7,7 @@
 #include <bit>
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -103,10 +104,70 @@ TextEncoding MostCompatibleMacStringEncoding(TextEncoding encoding) {
     }
 }
 
+namespace {
+
+// iconv_open loads and looks up conversion tables each time; a panel open
+// converts hundreds of texts through a handful of pairs. Released handles,
+// back in their initial state, wait here per thread for the next converter
+// of the same pair.
+class IdleConverters {
+public:
+    static constexpr std::size_t kMaxIdle = 16;
+
+    ~IdleConverters() {
+        sGone = true;
+        for (const Entry& entry : mEntries)
+            iconv_close(Handle(entry.handle));
+    }
+
+    static void* Take(TextEncoding from, TextEncoding to) {
+        if (sGone)
+            return nullptr;
+        auto& entries = Instance().mEntries;
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            if (it->from == from && it->to == to) {
+                void* handle = it->handle;
+                entries.erase(std::next(it).base());
+                return handle;
+            }
+        return nullptr;
+    }
+
+    // False when the handle is not kept; the caller closes it then.
+    static bool Give(TextEncoding from, TextEncoding to, void* handle) {
+        if (sGone)
+            return false;
+        auto& entries = Instance().mEntries;
+        if (entries.size() >= kMaxIdle)
+            return false;
+        iconv(Handle(handle), nullptr, nullptr, nullptr, nullptr);
+        entries.push_back({from, to, handle});
+        return true;
+    }
+
+private:
+    struct Entry {
+        TextEncoding from, to;
+        void* handle;
+    };
+    static IdleConverters& Instance() {
+        thread_local IdleConverters idle;
+        return idle;
+    }
+    static thread_local bool sGone;
+    std::vector<Entry> mEntries;
+};
+
+thread_local bool IdleConverters::sGone = false;
+
+} // namespace
+
 EncodingConverter::EncodingConverter(TextEncoding from, TextEncoding to) : mFrom(from), mTo(to) {
     const char* fromName = IconvName(from);
     const char* toName = IconvName(to);
     if (!fromName || !toName)
+        return;
+    if ((mHandle = IdleConverters::Take(from, to)))
         return;
     iconv_t handle = iconv_open(toName, fromName);
     if (handle != reinterpret_cast<iconv_t>(-1))
@@ -114,7 +175,7 @@ EncodingConverter::EncodingConverter(TextEncoding from, TextEncoding to) : mFrom
 }
 
 EncodingConverter::~EncodingConverter() {
-    if (mHandle)
+    if (mHandle && !IdleConverters::Give(mFrom, mTo, mHandle))
         iconv_close(Handle(mHandle));
 }
 
@@ -123,7 +184,7 @@ EncodingConverter::EncodingConverter(EncodingConverter&& other) noexcept
 
 EncodingConverter& EncodingConverter::operator=(EncodingConverter&& other) noexcept {
     if (this != &other) {
-        if (mHandle)
+        if (mHandle && !IdleConverters::Give(mFrom, mTo, mHandle))
             iconv_close(Handle(mHandle));
         mHandle = std::exchange(other.mHandle, nullptr);
         mFrom = other.mFrom;

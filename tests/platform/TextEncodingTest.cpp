@@ -145,3 +145,35 @@ TEST(EncodingConverter, MoveLeavesSourceInvalid) {
     EXPECT_TRUE(a.Valid());
     EXPECT_EQ(a.From(), kTextEncodingMacRoman);
 }
+
+// Released converters are reused: a handle must come back only for its own
+// pair, and in its initial state even when its last user stopped mid-text.
+TEST(EncodingConverter, ReleasedConvertersComeBackCleanAndOnlyForTheirPair) {
+    auto convert = [](TextEncoding from, TextEncoding to, std::string_view text) {
+        EncodingConverter converter(from, to);
+        char buffer[16];
+        const char* in = text.data();
+        size_t inLeft = text.size();
+        char* out = buffer;
+        size_t outLeft = sizeof buffer;
+        converter.Convert(in, inLeft, out, outLeft);
+        converter.Flush(out, outLeft);
+        return std::string(buffer, sizeof buffer - outLeft);
+    };
+    for (int round = 0; round < 3; ++round) {
+        {
+            EncodingConverter stopped(kTextEncodingUTF8, kTextEncodingUTF16BE);
+            std::string_view text = "a\xe6\x97"sv; // ends inside a character
+            const char* in = text.data();
+            size_t inLeft = text.size();
+            char buffer[16];
+            char* out = buffer;
+            size_t outLeft = sizeof buffer;
+            EXPECT_EQ(stopped.Convert(in, inLeft, out, outLeft),
+                      EncodingConverter::Result::IncompleteInput);
+        }
+        EXPECT_EQ(convert(kTextEncodingUTF8, kTextEncodingUTF16LE, "a"), "\x61\x00"sv);
+        EXPECT_EQ(convert(kTextEncodingUTF8, kTextEncodingUTF16BE, "b"), "\x00\x62"sv);
+        EXPECT_EQ(convert(kTextEncodingUTF16BE, kTextEncodingUTF8, "\x00\x63"sv), "c");
+    }
+}

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <array>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace {
 
 constexpr std::size_t kBlock = 16;
 
-// Key bytes and plain text never outlive the call in memory we leave behind.
+// Plain text and working copies of key bytes never outlive the call in memory
+// we leave behind (the one cached key aside).
 void Wipe(void* bytes, std::size_t length) {
     if (length)
         explicit_bzero(bytes, length);
@@ -27,6 +29,46 @@ gcry_error_t Derive(std::span<const std::uint8_t> passPhrase, std::span<const st
         return gcry_error(GPG_ERR_NOT_INITIALIZED);
     return gcry_kdf_derive(passPhrase.data(), passPhrase.size(), GCRY_KDF_PBKDF2, GCRY_MD_SHA1,
                            salt.data(), salt.size(), iterations, key.size(), key.data());
+}
+
+// PBKDF2 costs far more than the cipher, and every value a panel restores or
+// saves derives the same key: the last pass phrase's key is kept, found again
+// by the pass phrase's digest so the phrase itself is not held.
+class DerivedKeyCache {
+public:
+    gcry_error_t Get(const std::string& pass, std::array<std::uint8_t, kCryptoStringKeyBytes>& key) {
+        std::array<std::uint8_t, 32> digest{};
+        gcry_md_hash_buffer(GCRY_MD_SHA256, digest.data(), pass.data(), pass.size());
+        std::lock_guard lock(mMutex);
+        if (mValid && digest == mDigest) {
+            key = mKey;
+            Wipe(digest.data(), digest.size());
+            return 0;
+        }
+        gcry_error_t error = Derive(
+            {reinterpret_cast<const std::uint8_t*>(pass.data()), pass.size()},
+            {reinterpret_cast<const std::uint8_t*>(kCryptoStringSalt.data()),
+             kCryptoStringSalt.size()},
+            kCryptoStringIterations, key);
+        if (!error) {
+            mKey = key;
+            mDigest = digest;
+            mValid = true;
+        }
+        Wipe(digest.data(), digest.size());
+        return error;
+    }
+
+private:
+    std::mutex mMutex;
+    bool mValid = false;
+    std::array<std::uint8_t, 32> mDigest{};
+    std::array<std::uint8_t, kCryptoStringKeyBytes> mKey{};
+};
+
+DerivedKeyCache& KeyCache() {
+    static DerivedKeyCache cache;
+    return cache;
 }
 
 void LogFailure(const char* label, gcry_error_t error) {
@@ -80,10 +122,7 @@ const cf::Data* CSSMCreateCryptoString(const cf::Data* input, const cf::String* 
 
     std::string pass = passPhrase->ToUTF8();
     std::array<std::uint8_t, kCryptoStringKeyBytes> key{};
-    error = Derive(
-        {reinterpret_cast<const std::uint8_t*>(pass.data()), pass.size()},
-        {reinterpret_cast<const std::uint8_t*>(kCryptoStringSalt.data()), kCryptoStringSalt.size()},
-        kCryptoStringIterations, key);
+    error = KeyCache().Get(pass, key);
     Wipe(pass.data(), pass.size());
     if (error) {
         LogFailure("DeriveKey", error);
