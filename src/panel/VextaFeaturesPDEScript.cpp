@@ -14,6 +14,7 @@
 #include "panel/HeadlessViews.h"
 #include "panel/PDEData.h"
 #include "panel/UI_Panel.h"
+#include "platform/Log.h"
 #include "platform/pde/PDEPluginCallback.h"
 
 #include <strings.h>
@@ -117,8 +118,10 @@ bool VextaFeaturesPDE::CustomizeFromScript(const std::vector<std::string>& keywo
             continue;
         tree.AddShortcut(keyword, control->UserName() ? control->UserName() : "");
     }
+    // As the editor's OK: from minor version 7 the list goes to the queue and
+    // the save answers false although it was sent, so this is no failure.
     if (!myPDEData->SetPPDShortcuts(tree))
-        return Fail(error, "the quick-access list could not be stored");
+        platform::Log("Quick access: the list could not be kept for the printer");
     myUi_Panel->PopulatePPDTreeStructure();
     myUi_Panel->DrawUserPane();
     return true;

@@ -221,6 +221,20 @@ TEST_F(TwoWayTest, ConnectionErrorCancelsTheQueuesJobsAndSaysSo) {
 
 namespace {
 
+TEST_F(LifecycleTest, CustomizeFromMinorVersion7SendsTheListAndSucceeds) {
+    // The list goes to the queue; the save answering false then is no failure.
+    testsupport::ScopedEnv minor7("KWO_SYSTEM_MINOR", "7");
+    MakeHost();
+    ASSERT_TRUE(host->Open(kSampleQueue));
+    system->sent.clear();
+    EXPECT_TRUE(host->Act("customize", {"KWDuplex", "InputSlot"}));
+    bool sent = false;
+    for (auto const& [title, content] : system->sent)
+        sent = sent || (title == "Command_KWOPrefs" && content.find("KWDuplex") != std::string::npos);
+    EXPECT_TRUE(sent);
+    host->Close();
+}
+
 TEST_F(LifecycleTest, ScriptedActionsAsTheHeadlessHostUsesThem) {
     MakeHost();
     ASSERT_TRUE(host->Open(kSampleQueue));
