@@ -8,11 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "PrintDialogHost.h"
-#include "platform/cf/CFArray.h"
+#include "host/RecordingHostFixture.h"
 #include "platform/cf/CFDictionary.h"
 #include "platform/cf/CFString.h"
 #include "platform/cf/PropertyList.h"
-#include "platform/printing/LocalPrintSystem.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -20,54 +19,16 @@ using testsupport::ReadText;
 
 namespace {
 
-const std::string kSamplePPD = std::string(VEXTA_SOURCE_DIR) + "/samples/VextaSample.ppd";
+using host_test::kSamplePPD;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-class PrintDialogHostTest : public ::testing::Test {
+class PrintDialogHostTest : public host_test::RecordingHostTest {
 protected:
     void SetUp() override {
         WritePrinters({"Vexta_Sample", "Other", "Refused_Queue"});
-        std::string contents = mRoot / "plugins/Recording.plugin/Contents";
-        fs::create_directories(contents + "/MacOS");
-        fs::copy_file(std::string(VEXTA_BINARY_DIR) + "/tests/host/lib/libtest_recording_pde.so",
-                      contents + "/MacOS/libRecordingPDE.so");
-        mRoot.Write("plugins/Recording.plugin/Contents/Info.plist", R"(<?xml version="1.0"?>
-<plist version="1.0"><dict>
-<key>CFBundleIdentifier</key><string>com.vexta.test.RecordingPDE</string>
-<key>CFBundleVersion</key><string>1</string>
-<key>VextaPlugInLibrary</key><string>MacOS/libRecordingPDE.so</string>
-</dict></plist>
-)");
+        InstallRecordingPlugIn();
         mRoot.Write("doc.ps", "%!PS\nshowpage\n");
     }
 
-    void WritePrinters(const std::vector<std::string>& names) {
-        auto list = cf::Adopt(cf::MutableArray::Create());
-        for (auto& name : names) {
-            auto queue = cf::Adopt(cf::MutableDictionary::Create());
-            for (auto [key, value] : {std::pair<const char*, std::string>{"Name", name},
-                                      {"PPD", kSamplePPD},
-                                      {"MakeAndModel", "Vexta C9000 PS"},
-                                      {"Spool", mRoot / ("spool/" + name)},
-                                      {"Output", Output(name)}}) {
-                auto text = cf::Adopt(cf::String::CreateWithUTF8(value));
-                queue->SetValue(key, text.get());
-            }
-            list->Append(queue.get());
-        }
-        auto printers = cf::Adopt(cf::MutableDictionary::Create());
-        printers->SetValue("Printers", list.get());
-        ASSERT_TRUE(cf::WritePropertyListFile(*printers, mRoot / "printers.plist"));
-    }
-
-    std::string Output(const std::string& queue) const { return mRoot / ("output/" + queue); }
     std::string Doc() const { return mRoot / "doc.ps"; }
 
     // Runs one dialog from `script`; the transcript in `transcript`.
@@ -89,17 +50,6 @@ protected:
             *transcript = out.str();
         return ok;
     }
-
-    // The panel calls recorded since the last look.
-    std::vector<std::string> Calls() {
-        std::vector<std::string> lines = Lines(ReadText(mRoot / "calls.log"));
-        fs::remove(mRoot / "calls.log");
-        return lines;
-    }
-
-    testsupport::TempFolder mRoot;
-    testsupport::ScopedEnv mLog{"VEXTA_RECORDING_LOG", mRoot / "calls.log"};
-    platform::printing::LocalPrintSystem mSystem{mRoot / "printers.plist"};
 };
 
 TEST_F(PrintDialogHostTest, PrintDrivesThePanelInTheDialogsOrderAndSubmitsTheSettings) {

@@ -29,7 +29,7 @@
 #include "platform/cf/CFDictionary.h"
 #include "platform/cf/CFString.h"
 #include "platform/cf/PropertyList.h"
-#include "platform/printing/LocalPrintSystem.h"
+#include "host/RecordingHostFixture.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -37,16 +37,8 @@ using testsupport::ReadText;
 
 namespace {
 
-const std::string kSamplePPD = std::string(VEXTA_SOURCE_DIR) + "/samples/VextaSample.ppd";
+using host_test::kSamplePPD;
 const std::string kPlugIns = std::string(VEXTA_BINARY_DIR) + "/plugins";
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 void PressKey(QWidget& window, Qt::Key key) {
     QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
@@ -61,42 +53,14 @@ void Choose(QComboBox* combo, int index) {
     Q_EMIT combo->activated(index);
 }
 
-class PrintDialogWindowTest : public ::testing::Test {
+class PrintDialogWindowTest : public host_test::RecordingHostTest {
 protected:
     void SetUp() override {
         vexta_test::EnsureQtApplication();
-        auto list = cf::Adopt(cf::MutableArray::Create());
-        for (const std::string name : {"Vexta_Sample", "Refused_Queue"}) {
-            auto queue = cf::Adopt(cf::MutableDictionary::Create());
-            for (auto [key, value] : {std::pair<const char*, std::string>{"Name", name},
-                                      {"PPD", kSamplePPD},
-                                      {"MakeAndModel", "Vexta C9000 PS"},
-                                      {"Spool", mRoot / ("spool/" + name)},
-                                      {"Output", Output(name)}}) {
-                auto text = cf::Adopt(cf::String::CreateWithUTF8(value));
-                queue->SetValue(key, text.get());
-            }
-            list->Append(queue.get());
-        }
-        auto printers = cf::Adopt(cf::MutableDictionary::Create());
-        printers->SetValue("Printers", list.get());
-        ASSERT_TRUE(cf::WritePropertyListFile(*printers, mRoot / "printers.plist"));
-
-        std::string contents = mRoot / "plugins/Recording.plugin/Contents";
-        fs::create_directories(contents + "/MacOS");
-        fs::copy_file(std::string(VEXTA_BINARY_DIR) + "/tests/host/lib/libtest_recording_pde.so",
-                      contents + "/MacOS/libRecordingPDE.so");
-        mRoot.Write("plugins/Recording.plugin/Contents/Info.plist", R"(<?xml version="1.0"?>
-<plist version="1.0"><dict>
-<key>CFBundleIdentifier</key><string>com.vexta.test.RecordingPDE</string>
-<key>CFBundleVersion</key><string>1</string>
-<key>VextaPlugInLibrary</key><string>MacOS/libRecordingPDE.so</string>
-</dict></plist>
-)");
+        ASSERT_NO_FATAL_FAILURE(WritePrinters({"Vexta_Sample", "Refused_Queue"}));
+        InstallRecordingPlugIn();
         mDocument = QString::fromStdString(mRoot.Write("doc.ps", "%!PS\nshowpage\n"));
     }
-
-    std::string Output(const std::string& queue) const { return mRoot / ("output/" + queue); }
 
     std::unique_ptr<PrintDialogHost> MakeHost(const std::string& plugIns) {
         return std::make_unique<PrintDialogHost>(mSystem, std::vector<std::string>{plugIns},
@@ -104,16 +68,6 @@ protected:
                                                  mTranscript);
     }
 
-    // The panel calls recorded since the last look.
-    std::vector<std::string> Calls() {
-        std::vector<std::string> lines = Lines(ReadText(mRoot / "calls.log"));
-        fs::remove(mRoot / "calls.log");
-        return lines;
-    }
-
-    testsupport::TempFolder mRoot;
-    testsupport::ScopedEnv mLog{"VEXTA_RECORDING_LOG", mRoot / "calls.log"};
-    platform::printing::LocalPrintSystem mSystem{mRoot / "printers.plist"};
     std::ostringstream mTranscript;
     QString mDocument;
 };
