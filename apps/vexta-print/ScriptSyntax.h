@@ -14,8 +14,7 @@
 inline constexpr std::size_t kAnyArguments = static_cast<std::size_t>(-1);
 
 // One verb of a script: its word, what it does, how many arguments it takes.
-template <typename Kind>
-struct ScriptVerb {
+template <typename Kind> struct ScriptVerb {
     std::string_view name;
     Kind kind;
     std::size_t minArguments;

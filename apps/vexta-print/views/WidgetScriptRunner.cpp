@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <type_traits>
 
 #include "PrintDialogHost.h"
 #include "PrintDialogWindow.h"
@@ -23,7 +24,9 @@ namespace {
 
 constexpr int kPollMs = 50;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // A text as the user reads it: without mnemonic marks and a trailing colon.
 QString Plain(const QString& text) {
@@ -84,13 +87,39 @@ void SendKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, cons
     QApplication::sendEvent(target, &release);
 }
 
+// Sets a number box as a user's typing would; false with `error` set when
+// `text` is no number in the box's range.
+template <typename Box>
+bool SetNumberBox(Box* box, const QString& name, const QString& text, QString* error) {
+    bool ok = false;
+    const auto number = [&] {
+        if constexpr (std::is_same_v<Box, QSpinBox>)
+            return text.toInt(&ok);
+        else
+            return text.toDouble(&ok);
+    }();
+    if (!ok || number < box->minimum() || number > box->maximum()) {
+        *error = QStringLiteral("\"%1\" takes %2 to %3")
+                     .arg(name)
+                     .arg(box->minimum())
+                     .arg(box->maximum());
+        return false;
+    }
+    box->setFocus(Qt::OtherFocusReason);
+    box->setValue(number);
+    Q_EMIT box->editingFinished();
+    return true;
+}
+
 } // namespace
 
 WidgetScriptRunner::WidgetScriptRunner(PrintDialogWindow& window, WidgetScript script,
                                        std::ostream& transcript, QObject* parent)
     : QObject(parent), mWindow(window), mScript(std::move(script)), mOut(transcript) {}
 
-void WidgetScriptRunner::start() { Schedule(0); }
+void WidgetScriptRunner::start() {
+    Schedule(0);
+}
 
 void WidgetScriptRunner::Schedule(int delayMs) {
     QTimer::singleShot(delayMs, this, [this] { Step(); });
@@ -255,11 +284,13 @@ bool WidgetScriptRunner::Run(const WidgetAction& action, QString* why) {
         const QString wanted = Q(args[1]);
         bool numeric = false;
         const double number = wanted.toDouble(&numeric);
-        if (shown == wanted || (numeric && (qobject_cast<QDoubleSpinBox*>(widget) ||
-                                            qobject_cast<QSpinBox*>(widget)) &&
-                                std::abs(shown.toDouble() - number) < 1e-6))
+        if (shown == wanted ||
+            (numeric &&
+             (qobject_cast<QDoubleSpinBox*>(widget) || qobject_cast<QSpinBox*>(widget)) &&
+             std::abs(shown.toDouble() - number) < 1e-6))
             return true;
-        return fail(QStringLiteral("\"%1\" shows \"%2\", not \"%3\"").arg(Q(args[0]), shown, wanted));
+        return fail(
+            QStringLiteral("\"%1\" shows \"%2\", not \"%3\"").arg(Q(args[0]), shown, wanted));
     }
     if (!widget->isEnabled())
         return fail(QStringLiteral("\"%1\" is disabled").arg(Q(args[0])));
@@ -274,8 +305,8 @@ bool WidgetScriptRunner::Run(const WidgetAction& action, QString* why) {
         QStringList items;
         for (int i = 0; i < combo->count(); ++i) {
             items << combo->itemText(i);
-            if (index < 0 && (Plain(combo->itemText(i)) == item ||
-                              combo->itemData(i).toString() == item))
+            if (index < 0 &&
+                (Plain(combo->itemText(i)) == item || combo->itemData(i).toString() == item))
                 index = i;
         }
         if (index < 0)
@@ -291,32 +322,11 @@ bool WidgetScriptRunner::Run(const WidgetAction& action, QString* why) {
     }
     case WidgetAction::Kind::Set: {
         const QString value = Q(args[1]);
-        if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
-            bool ok = false;
-            int number = value.toInt(&ok);
-            if (!ok || number < spin->minimum() || number > spin->maximum())
-                return fail(QStringLiteral("\"%1\" takes %2 to %3")
-                                .arg(Q(args[0]))
-                                .arg(spin->minimum())
-                                .arg(spin->maximum()));
-            spin->setFocus(Qt::OtherFocusReason);
-            spin->setValue(number);
-            Q_EMIT spin->editingFinished();
-            return true;
-        }
-        if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget)) {
-            bool ok = false;
-            double number = value.toDouble(&ok);
-            if (!ok || number < spin->minimum() || number > spin->maximum())
-                return fail(QStringLiteral("\"%1\" takes %2 to %3")
-                                .arg(Q(args[0]))
-                                .arg(spin->minimum())
-                                .arg(spin->maximum()));
-            spin->setFocus(Qt::OtherFocusReason);
-            spin->setValue(number);
-            Q_EMIT spin->editingFinished();
-            return true;
-        }
+        QString error;
+        if (auto* spin = qobject_cast<QSpinBox*>(widget))
+            return SetNumberBox(spin, Q(args[0]), value, &error) || fail(error);
+        if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget))
+            return SetNumberBox(spin, Q(args[0]), value, &error) || fail(error);
         auto* edit = qobject_cast<QLineEdit*>(widget);
         if (!edit)
             return fail(QStringLiteral("\"%1\" is not a text field").arg(Q(args[0])));
