@@ -8,21 +8,13 @@
 #include <cctype>
 #include <functional>
 
+#include "platform/HexDigit.h"
+
 namespace cf {
 
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool KeptInPath(unsigned char c) {
     return std::isalnum(c) || std::string_view("-._~/!$&'()*+,;=:@").find(static_cast<char>(c)) !=
@@ -39,8 +31,8 @@ bool ValidEscapes(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (!AllowedInURL(static_cast<unsigned char>(text[i])))
             return false;
-        if (text[i] == '%' &&
-            (i + 2 >= text.size() || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0))
+        if (text[i] == '%' && (i + 2 >= text.size() || platform::HexDigitValue(text[i + 1]) < 0 ||
+                               platform::HexDigitValue(text[i + 2]) < 0))
             return false;
     }
     return true;
@@ -81,8 +73,8 @@ bool PercentDecode(std::string_view text, std::string& out) {
         }
         if (i + 2 >= text.size())
             return false;
-        int high = HexValue(text[i + 1]);
-        int low = HexValue(text[i + 2]);
+        int high = platform::HexDigitValue(text[i + 1]);
+        int low = platform::HexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return false;
         out += static_cast<char>(high * 16 + low);

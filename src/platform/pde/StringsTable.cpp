@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/HexDigit.h"
 #include "platform/TextEncoding.h"
 #include "platform/cf/CFString.h"
 
@@ -15,16 +16,6 @@ bool IsUnquotedCharacter(char c) {
     unsigned char u = static_cast<unsigned char>(c);
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '_' ||
            c == '$' || c == '+' || c == '/' || c == ':' || c == '.' || c == '-';
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The text as UTF-8: a byte-order mark decides between UTF-8 and UTF-16.
@@ -149,8 +140,8 @@ private:
     bool ReadUnit(char16_t& unit) {
         int digits = 0;
         unsigned value = 0;
-        while (digits < 4 && HexValue(Peek()) >= 0) {
-            value = value * 16 + static_cast<unsigned>(HexValue(Take()));
+        while (digits < 4 && HexDigitValue(Peek()) >= 0) {
+            value = value * 16 + static_cast<unsigned>(HexDigitValue(Take()));
             ++digits;
         }
         unit = static_cast<char16_t>(value);
@@ -169,7 +160,8 @@ private:
             mPos += 2;
             char16_t low;
             if (ReadUnit(low) && low >= 0xDC00 && low <= 0xDFFF) {
-                platform::AppendUTF8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (low - 0xDC00));
+                platform::AppendUTF8(out,
+                                     0x10000 + ((char32_t(unit) - 0xD800) << 10) + (low - 0xDC00));
                 return;
             }
             mPos = save;
