@@ -1,17 +1,21 @@
 #include "panel/PanelAlerts.h"
 
+#include "printercomm/BonjourModuleModel.h"
+
 namespace {
 constexpr const char* kBidiTable = "BidiStrings";
 } // namespace
 
+// The address window's alert, so both say the same.
 PanelAlert InvalidAddressAlert() {
-    return {kBidiTable,
-            "INVALID_IP_ADDRESS",
-            "You have entered an invalid IP Address or DNS Name",
-            "PRESS_OKAY",
-            "Press OK to enter a new IP Address or DNS Name.",
-            "OK",
-            "OK",
+    AddressAlert alert = BonjourModuleModel::InvalidAddressAlert();
+    return {alert.table,
+            alert.messageKey,
+            alert.messageDefault,
+            alert.informativeKey,
+            alert.informativeDefault,
+            alert.buttonKey,
+            alert.buttonDefault,
             "",
             ""};
 }
