@@ -344,21 +344,23 @@ int32_t TextConverter::Convert(char* text, uint64_t size) {
     return mStatus;
 }
 
-cf::String const* TextConverter::ConvertDecoded(char const* bytes, uint64_t length) {
+// Texts of the encodings the platform string cannot read itself go through
+// Unicode; the converter is kept for the next text of the same encoding.
+cf::String const* TextConverter::ConvertDecoded(uint32_t encoding, char const* bytes,
+                                                uint64_t length) {
     std::string_view view(bytes, length);
-    switch (mInputEncoding) {
+    switch (encoding) {
     case platform::kTextEncodingMacRoman:
     case platform::kTextEncodingISOLatin1:
     case platform::kTextEncodingWindowsLatin1:
-        return cf::String::Create(view, mInputEncoding);
+        return cf::String::Create(view, encoding);
     case platform::kTextEncodingISOLatin2:
     case platform::kTextEncodingShiftJIS:
     case platform::kTextEncodingISOLatin5: {
-        if (!mToUnicode.Valid() || mToUnicodeEncoding != mInputEncoding) {
-            mToUnicode = EncodingConverter(mInputEncoding, platform::kTextEncodingUnicode);
-            mToUnicodeEncoding = mInputEncoding;
-        }
-        if (!mToUnicode.Valid())
+        thread_local EncodingConverter toUnicode;
+        if (!toUnicode.Valid() || toUnicode.From() != encoding)
+            toUnicode = EncodingConverter(encoding, platform::kTextEncodingUnicode);
+        if (!toUnicode.Valid())
             return nullptr;
         std::vector<char> out;
         uint64_t inUsed = 0;
@@ -368,7 +370,7 @@ cf::String const* TextConverter::ConvertDecoded(char const* bytes, uint64_t leng
         } catch (std::bad_alloc const&) {
             return nullptr;
         }
-        if (convertText(mToUnicode, bytes, length, out, inUsed, outLength) != 0)
+        if (convertText(toUnicode, bytes, length, out, inUsed, outLength) != 0)
             return nullptr;
         std::u16string units(outLength / 2, u'\0');
         std::memcpy(units.data(), out.data(), units.size() * sizeof(char16_t));
@@ -393,7 +395,7 @@ cf::String const* TextConverter::ConvertToCFString(char const* text, uint64_t /*
                 return cf::Retain(slot->string);
         }
     }
-    cf::String const* made = ConvertNew(text);
+    cf::String const* made = TranslationString(mInputEncoding, text);
     if (slot && made) {
         cf::Release(slot->string);
         slot->string = cf::Retain(made);
@@ -402,11 +404,13 @@ cf::String const* TextConverter::ConvertToCFString(char const* text, uint64_t /*
     return made;
 }
 
-cf::String const* TextConverter::ConvertNew(char const* text) {
+cf::String const* TextConverter::TranslationString(uint32_t inputEncoding, char const* text) {
+    if (!text)
+        text = "";
     // Most texts have no hex section: nothing to decode.
     if (!std::strchr(text, '<')) {
         size_t const length = std::strlen(text);
-        if (cf::String const* s = ConvertDecoded(text, length))
+        if (cf::String const* s = ConvertDecoded(inputEncoding, text, length))
             return s;
         return MacRomanString(text, length);
     }
@@ -424,7 +428,7 @@ cf::String const* TextConverter::ConvertNew(char const* text) {
         decoded = large.data();
     }
     uint64_t length = DehexBufferFill(text, decoded);
-    if (cf::String const* s = ConvertDecoded(decoded, length))
+    if (cf::String const* s = ConvertDecoded(inputEncoding, decoded, length))
         return s;
     // Bytes the document's encoding does not read are shown as Mac OS Roman,
     // which maps every byte, so the text is never lost.

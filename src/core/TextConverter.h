@@ -76,6 +76,11 @@ public:
     // length is not used). The caller releases it.
     cf::String const* ConvertToCFString(char const* text, uint64_t length);
 
+    // A new platform string for a document text in the given encoding, made
+    // as ConvertToCFString makes it (hex sections decoded; bytes the encoding
+    // cannot read shown as Mac OS Roman). The caller releases it.
+    static cf::String const* TranslationString(uint32_t inputEncoding, char const* text);
+
     // The string in the system encoding, or "Translation Error" cut to fit.
     static bool CFStringToCstring(cf::String const* string, char* buffer, uint64_t size);
 
@@ -86,11 +91,10 @@ private:
     int32_t MakeConverter(uint32_t from);
     int32_t ppdStringConvert(char const* text, uint64_t length, std::vector<char>& out,
                              uint64_t& outLength);
+    static cf::String const* ConvertDecoded(uint32_t encoding, char const* bytes, uint64_t length);
     static int32_t convertText(platform::EncodingConverter& converter, char const* in,
                                uint64_t inLength, std::vector<char>& out, uint64_t& inUsed,
                                uint64_t& outLength);
-    cf::String const* ConvertDecoded(char const* bytes, uint64_t length);
-    cf::String const* ConvertNew(char const* text);
 
     uint32_t mInputEncoding = platform::kTextEncodingUnknown;
     uint32_t mOutputEncoding = platform::kTextEncodingUnknown;
@@ -102,8 +106,6 @@ private:
     bool mConverterOpen = false;
     int32_t mStatus = 0;
     bool mValid = false;
-    platform::EncodingConverter mToUnicode;
-    uint32_t mToUnicodeEncoding = platform::kTextEncodingUnknown;
     CString mLanguageVersion;
     bool mFromDocument = false;
     // The strings made for the latest short texts: a document repeats its

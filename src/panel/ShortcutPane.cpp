@@ -127,7 +127,7 @@ void ShortcutPane::Describe(Entry& entry) {
         entry.type = CNTL_POPUP;
         entry.items.clear();
         for (_PopupItem* item = popup->FirstItem(); item; item = popup->NextItem()) {
-            std::u16string name = UTF16(item->localName);
+            std::u16string name = UTF16(item->LocalName());
             if (name.empty() && item->keyword && static_cast<const char*>(*item->keyword))
                 name = UTF16(static_cast<const char*>(*item->keyword));
             entry.items.push_back(std::move(name));

@@ -404,7 +404,7 @@ std::vector<std::string> Describe(KWOPPD& document) {
         if (auto* popup = dynamic_cast<PPDXPopupControl*>(c))
             for (_PopupItem* i = popup->FirstItem(); i; i = popup->NextItem())
                 row += " " + std::string(*i->keyword) + "/" +
-                       (i->localName ? i->localName->ToUTF8() : "") + "=" +
+                       (i->LocalName() ? i->LocalName()->ToUTF8() : "") + "=" +
                        std::string(reinterpret_cast<char const*>(i->psData),
                                    static_cast<size_t>(i->psLength));
         rows.push_back(row);

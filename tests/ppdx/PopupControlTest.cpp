@@ -268,7 +268,7 @@ TEST(PopupControlTest, ItemsMadeInOneBlock) {
     ASSERT_NE(item->keyword, nullptr);
     EXPECT_STREQ(*item->keyword, "Letter");
     EXPECT_EQ(item->keyword->Size(), 6u);
-    EXPECT_EQ(item->localName, name.get());
+    EXPECT_EQ(item->LocalName(), name.get());
     EXPECT_EQ(cf::GetRetainCount(name.get()), 2);
     ASSERT_EQ(item->psLength, length);
     EXPECT_EQ(std::string(reinterpret_cast<char const*>(item->psData), length),

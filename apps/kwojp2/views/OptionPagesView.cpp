@@ -99,7 +99,7 @@ QWidget* OptionPagesView::MakeControl(Row& row, int tag, QWidget* parent) {
         auto* combo = new UI_PopupControl(tag, parent);
         combo->setObjectName(QString::fromUtf8(control->Keyword()));
         for (_PopupItem* item = popup->FirstItem(); item; item = popup->NextItem()) {
-            QString name = FromCF(item->localName);
+            QString name = FromCF(item->LocalName());
             if (name.isEmpty() && item->keyword)
                 name = QString::fromUtf8(static_cast<const char*>(*item->keyword));
             combo->addItem(name);

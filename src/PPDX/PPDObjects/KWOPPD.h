@@ -222,9 +222,19 @@ private:
     // Every control added, by keyword, in the order of the control list.
     ControlIndex mControlIndex;
     bool mCustomPageSizeSelected = false;
-    // Where a pop-up block collects its choices: kept from block to block,
-    // so that each control gets an array of its own size in one allocation.
-    std::vector<_PopupItem*> mItemScratch;
+    // Where a pop-up block collects its choices before they are packed into
+    // one block for the control: kept from block to block, so that reading
+    // choices allocates nothing. Offsets, as the bytes move when they grow.
+    struct PendingChoice {
+        size_t keyword = 0, keywordLength = 0;
+        size_t name = 0, nameLength = 0;
+        bool hasName = false;
+        uint32_t nameEncoding = 0;
+        size_t code = 0;
+        long codeLength = 0;
+    };
+    std::vector<PendingChoice> mChoiceScratch;
+    std::string mChoiceBytes;
 };
 
 // Sets the display options for the life of the object and then puts back what

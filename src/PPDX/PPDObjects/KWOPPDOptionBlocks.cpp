@@ -14,11 +14,13 @@
 #include "PPDX/PPDObjects/PPDXRollDown.h"
 #include "PPDX/UIConstraints/UIConstraints.h"
 #include "PPDX/Utilities/PPDStream.h"
+#include "core/TextConverter.h"
 #include "platform/cf/CFString.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,17 +55,17 @@ unsigned char* CopyCode(unsigned char const* code, long length) {
 
 // The choice keyword of a choice line's first token ("*OptA On/On": the
 // part after the main keyword), and the rest of the token, the choice's
-// translation. The main keyword is read past.
+// translation. The main keyword is read past. Each part ends at a NUL byte,
+// as the strings made of it would.
 struct ChoiceToken {
-    char choice[kLineSizeLimit];
-    char translation[kLineSizeLimit];
+    std::string_view choice;
+    std::string_view translation;
     bool hasChoice;
 };
 
-void CopyToken(std::string_view token, char* out) {
-    if (!token.empty())
-        std::memcpy(out, token.data(), token.size());
-    out[token.size()] = '\0';
+std::string_view UpToNul(std::string_view part) {
+    size_t nul = part.find('\0');
+    return nul == std::string_view::npos ? part : part.substr(0, nul);
 }
 
 void ReadChoiceToken(std::string_view token, ChoiceToken& out) {
@@ -71,22 +73,17 @@ void ReadChoiceToken(std::string_view token, ChoiceToken& out) {
     std::string_view part;
     PPDX::NextTokenView(stream, part, kMainKeywordDelimiters, true);
     PPDX::NextTokenView(stream, part, kOptionKeywordDelimiters, true);
-    CopyToken(part, out.choice);
     out.hasChoice = !part.empty();
+    out.choice = UpToNul(part);
     if (!PPDX::NextTokenView(stream, part, kTranslationStringDelimiters, false))
         part = {};
-    CopyToken(part, out.translation);
+    // A translation is cut to a translation buffer's size.
+    out.translation = UpToNul(part).substr(0, kLineSizeLimit - 1);
 }
 
 char const* ItemKeyword(void* item) {
     CString const* keyword = static_cast<_PopupItem*>(item)->keyword;
     return keyword ? static_cast<char const*>(*keyword) : "";
-}
-
-void DeleteItems(std::vector<_PopupItem*>& items) {
-    for (_PopupItem* item : items)
-        delete item;
-    items.clear();
 }
 
 } // namespace
@@ -123,8 +120,10 @@ PPDXErrorObj* KWOPPD::ParseOpenUI(PPDStream& line, char const* optionName, Point
 PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const* translation,
                                         PointerList& flags, PPDXGroup* group, bool pickMany) {
     size_t const nameLength = std::strlen(optionName);
-    std::vector<_PopupItem*>& items = mItemScratch;
-    items.clear();
+    std::vector<PendingChoice>& choices = mChoiceScratch;
+    std::string& bytes = mChoiceBytes;
+    choices.clear();
+    bytes.clear();
     CString* defaultKeyword = nullptr;
     PPDXErrorObj* failure = nullptr;
     bool closed = false;
@@ -137,6 +136,11 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
             return;
         }
         defaultKeyword = new (std::nothrow) CString(value);
+    };
+    auto keep = [&bytes](void const* data, size_t length) {
+        size_t const at = bytes.size();
+        bytes.append(static_cast<char const*>(data), length);
+        return at;
     };
 
     std::string_view const name(optionName, nameLength);
@@ -178,12 +182,26 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
             long codeLength = GetPostscriptString(lineStream, code, sizeof code);
             if (!choice.hasChoice || failure)
                 continue;
-            cf::String const* text = ConvertText(choice.translation);
-            _PopupItem* item = _PopupItem::Create(choice.choice, text,
-                                                  codeLength > 0 ? code : nullptr, codeLength);
-            cf::Release(text);
-            if (item)
-                items.push_back(item);
+            PendingChoice pending;
+            try {
+                pending.keywordLength = choice.choice.size();
+                pending.keyword = keep(choice.choice.data(), choice.choice.size());
+                // Without a converter the choice has no local name.
+                if (TextConverter* converter = GetTextConverter()) {
+                    pending.hasName = true;
+                    pending.nameEncoding = converter->GetInputEncoding();
+                    pending.nameLength = choice.translation.size();
+                    pending.name = keep(choice.translation.data(), choice.translation.size());
+                }
+                if (codeLength > 0) {
+                    pending.codeLength = codeLength;
+                    pending.code = keep(code, static_cast<size_t>(codeLength));
+                }
+                choices.push_back(pending);
+            } catch (std::bad_alloc const&) {
+                delete failure;
+                failure = NewError(PPDErr_OutOfMemory, optionName, false);
+            }
         }
     }
     if (!closed) {
@@ -191,7 +209,6 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
         failure = NewError(PPDErr_PopupParsing, optionName, true);
     }
     if (failure) {
-        DeleteItems(items);
         delete defaultKeyword;
         return failure;
     }
@@ -199,34 +216,76 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
     if (!defaultKeyword)
         AddError(NewError(PPDErr_NoDefaultValueFlag, optionName, false));
     if (!group && !ParseOrphans()) {
-        DeleteItems(items);
         delete defaultKeyword;
         return NewError(PPDErr_NoParent, optionName, false);
     }
+    auto keywordOf = [&bytes](PendingChoice const& c) {
+        return std::string_view(bytes.data() + c.keyword, c.keywordLength);
+    };
     // A default that names no choice falls back to the first choice.
-    if (defaultKeyword && !items.empty()) {
+    if (defaultKeyword && !choices.empty()) {
+        std::string_view const wanted = static_cast<char const*>(*defaultKeyword)
+                                            ? std::string_view(*defaultKeyword)
+                                            : std::string_view();
         bool matched = false;
-        for (size_t i = 0; i < items.size() && !matched; ++i)
-            matched = Equals(ItemKeyword(items[i]), *defaultKeyword);
+        for (size_t i = 0; i < choices.size() && !matched; ++i)
+            matched = static_cast<char const*>(*defaultKeyword) && keywordOf(choices[i]) == wanted;
         if (!matched)
-            *defaultKeyword = ItemKeyword(items.front());
+            *defaultKeyword = std::string(keywordOf(choices.front())).c_str();
     }
     bool installable = group && Equals(group->Keyword(), kInstallableGroupKeyword);
 
-    PPDXPopupControl* control = nullptr;
+    // Every choice of the control in one block.
+    auto partsOf = [&](PendingChoice const& c) {
+        _PopupItem::Parts parts;
+        parts.keyword = keywordOf(c);
+        parts.hasKeyword = true;
+        parts.hasName = c.hasName;
+        parts.name = std::string_view(bytes.data() + c.name, c.nameLength);
+        parts.nameEncoding = c.nameEncoding;
+        parts.code = reinterpret_cast<unsigned char const*>(bytes.data() + c.code);
+        parts.length = c.codeLength;
+        return parts;
+    };
+    size_t blockSize = 0;
+    for (PendingChoice const& c : choices)
+        blockSize += _PopupItem::PackedSize(partsOf(c));
+    void* block = nullptr;
+    std::vector<_PopupItem*> items;
     try {
-        control = new (std::nothrow) PPDXPopupControl(
-            optionName, translation, flags, true, pickMany, installable,
-            std::vector<_PopupItem*>(items.begin(), items.end()), defaultKeyword, mConstraints);
+        items.reserve(choices.size());
     } catch (std::bad_alloc const&) {
-    }
-    if (!control) {
-        DeleteItems(items);
         delete defaultKeyword;
         return NewError(PPDErr_OutOfMemory, optionName, false);
     }
-    // The control owns the items now.
-    items.clear();
+    if (blockSize > 0) {
+        block = ::operator new(blockSize, std::nothrow);
+        if (!block) {
+            delete defaultKeyword;
+            return NewError(PPDErr_OutOfMemory, optionName, false);
+        }
+        char* at = static_cast<char*>(block);
+        for (PendingChoice const& c : choices) {
+            _PopupItem::Parts const parts = partsOf(c);
+            items.push_back(_PopupItem::Pack(at, parts));
+            at += _PopupItem::PackedSize(parts);
+        }
+    }
+
+    PPDXPopupControl* control = nullptr;
+    try {
+        control = new (std::nothrow)
+            PPDXPopupControl(optionName, translation, flags, true, pickMany, installable,
+                             std::move(items), block, defaultKeyword, mConstraints);
+    } catch (std::bad_alloc const&) {
+    }
+    if (!control) {
+        for (_PopupItem* item : items)
+            delete item;
+        ::operator delete(block);
+        delete defaultKeyword;
+        return NewError(PPDErr_OutOfMemory, optionName, false);
+    }
     SetupControl(group, control, true);
     // The key is interned before its first choice, as a pair-wise insert would.
     CStringSoup* strings = mConstraints->GetConstraintStrings();
@@ -278,8 +337,8 @@ PPDXErrorObj* KWOPPD::ParseBooleanControl(char const* optionName, cf::String con
                 ReadChoiceToken(token, choice);
                 unsigned char code[kQuotesStringSizeLimit];
                 long codeLength = GetPostscriptString(lineStream, code, sizeof code);
-                bool isTrue = Equals(choice.choice, "True");
-                if (!isTrue && !Equals(choice.choice, "False")) {
+                bool isTrue = choice.choice == "True";
+                if (!isTrue && choice.choice != "False") {
                     // The rest of the block is read past, up to its closing keyword.
                     if (!failure)
                         failure = NewError(PPDErr_BooleanParsing, optionName, false);
@@ -290,7 +349,7 @@ PPDXErrorObj* KWOPPD::ParseBooleanControl(char const* optionName, cf::String con
                 Side& side = sides[isTrue ? 1 : 0];
                 delete side.text;
                 std::free(side.code);
-                side.text = new (std::nothrow) CString(choice.translation);
+                side.text = new (std::nothrow) CString(std::string(choice.translation).c_str());
                 side.code = CopyCode(code, codeLength);
                 side.length = side.code ? codeLength : 0;
                 continue;

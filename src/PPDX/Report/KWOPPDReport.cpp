@@ -262,7 +262,7 @@ void AddPopupFields(JsonList& item, PPDXPopupControl& popup) {
     for (_PopupItem* i = popup.FirstItem(); i; i = popup.NextItem()) {
         JsonList choice('{', '}');
         choice.Add("keyword", BytesJson(i->keyword ? static_cast<char const*>(*i->keyword) : nullptr));
-        choice.Add("name", NameJson(i->localName));
+        choice.Add("name", NameJson(i->LocalName()));
         choice.Add("code", CodeJson(i->psData, static_cast<long>(i->psLength)));
         choice.Add("selected", BoolJson(i->selected != 0));
         choices.Add(choice.Done());

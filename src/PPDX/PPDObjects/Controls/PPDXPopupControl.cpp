@@ -66,10 +66,11 @@ PPDXPopupControl::PPDXPopupControl(char const* keyword, cf::String const* localN
 PPDXPopupControl::PPDXPopupControl(char const* keyword, cf::String const* localName,
                                    PointerList& controlFlags, bool visible, bool multipleSelection,
                                    bool installable, std::vector<_PopupItem*>&& items,
-                                   CString* defaultKeyword, UIConstraints* constraints)
+                                   void* itemBlock, CString* defaultKeyword,
+                                   UIConstraints* constraints)
     : PPDXControl(keyword, localName, controlFlags, nullptr, 0, visible, constraints),
       mMultipleSelection(multipleSelection ? 1 : 0), mInstallable(installable ? 1 : 0),
-      mDefaultKeyword(defaultKeyword), mItems(std::move(items)) {
+      mDefaultKeyword(defaultKeyword), mItems(std::move(items)), mItemBlock(itemBlock) {
     mType = CNTL_POPUP;
     items.clear();
     std::erase(mItems, nullptr);
@@ -98,11 +99,11 @@ PPDXPopupControl::PPDXPopupControl(Settings& settings, int id, UIConstraints* co
         if (!item)
             break;
         item->keyword = GetSettingsString(&settings, tagPC_ItemKeyWord, itemId);
-        item->localName = GetSettingsCFString(&settings, tagPC_ItemCFUserName, itemId);
-        if (!item->localName) {
+        item->AdoptLocalName(GetSettingsCFString(&settings, tagPC_ItemCFUserName, itemId));
+        if (!item->LocalName()) {
             if (CString* name = GetSettingsString(&settings, tagPC_ItemUserName, itemId)) {
-                item->localName = cf::String::Create(static_cast<char const*>(*name),
-                                                     platform::SystemTextEncoding());
+                item->AdoptLocalName(cf::String::Create(static_cast<char const*>(*name),
+                                                        platform::SystemTextEncoding()));
                 delete name;
             }
         }
@@ -129,6 +130,8 @@ void PPDXPopupControl::DeleteItems() {
     for (_PopupItem* item : mItems)
         delete item;
     std::vector<_PopupItem*>().swap(mItems);
+    ::operator delete(mItemBlock);
+    mItemBlock = nullptr;
     mItemCursor = kNoItem;
     mCurrentItem = kNoItem;
 }
@@ -284,14 +287,14 @@ cf::String const* PPDXPopupControl::GetKeywordCFLocalName(char const* keyword) c
     cf::String const* found = nullptr;
     for (_PopupItem const* item : mItems) {
         if (SameKeyword(item->keyword, keyword))
-            found = item->localName;
+            found = item->LocalName();
     }
     return found;
 }
 
 cf::String const* PPDXPopupControl::GetKeywordLocalNameAtIndex(long index) {
     if (index >= 0 && index < ItemCount()) {
-        if (cf::String const* name = mItems[static_cast<std::size_t>(index)]->localName)
+        if (cf::String const* name = mItems[static_cast<std::size_t>(index)]->LocalName())
             return name;
     }
     ResetToDefaultValue();
@@ -324,7 +327,8 @@ void PPDXPopupControl::SetCurrentControlWithCFString(cf::String const* value) {
     for (std::size_t k = 0; k < mItems.size(); ++k) {
         _PopupItem const* item = mItems[k];
         bool keywordMatch = SameKeyword(item->keyword, valueBytes);
-        bool nameMatch = profile && item->localName && item->localName->Compare(*value, true) == 0;
+        cf::String const* name = profile ? item->LocalName() : nullptr;
+        bool nameMatch = name && name->Compare(*value, true) == 0;
         if (keywordMatch || nameMatch) {
             SetValue(static_cast<long>(k) + 1);
             return;
@@ -340,7 +344,7 @@ void PPDXPopupControl::SetCurrentControlWithCFString(cf::String const* value) {
     auto* item = new (std::nothrow) _PopupItem(utf8.c_str(), nullptr, nullptr, 0);
     if (!item)
         return;
-    item->localName = cf::String::CreateCopy(*value);
+    item->AdoptLocalName(cf::String::CreateCopy(*value));
     AppendPopupItem(item);
     if (!SetKeywordSelect(utf8.c_str(), true))
         SetValue(DefaultValue());
@@ -403,8 +407,8 @@ std::int32_t PPDXPopupControl::Save(Settings& settings, int const& id) {
         if (KeywordText(item) && (result = ControlRecords::AddText(settings, tagPC_ItemKeyWord,
                                                                    itemId, KeywordText(item))) != 0)
             return result;
-        if (item->localName) {
-            std::vector<std::uint8_t> external = CFStringToExternal(item->localName);
+        if (cf::String const* name = item->LocalName()) {
+            std::vector<std::uint8_t> external = CFStringToExternal(name);
             if ((result = ControlRecords::AddBytes(settings, tagPC_ItemCFUserName, itemId,
                                                    external.data(), external.size())) != 0)
                 return result;

@@ -35,10 +35,12 @@ public:
     PPDXPopupControl(char const* keyword, cf::String const* localName, PointerList& controlFlags,
                      bool visible, bool multipleSelection, bool installable, PointerList& items,
                      CString* defaultKeyword, UIConstraints* constraints);
-    // The same with the items in an array, as the parser collects them.
+    // The same with the items in an array, as the parser makes them: packed
+    // into itemBlock (operator new; null for none), which the control takes
+    // over and frees with them.
     PPDXPopupControl(char const* keyword, cf::String const* localName, PointerList& controlFlags,
                      bool visible, bool multipleSelection, bool installable,
-                     std::vector<_PopupItem*>&& items, CString* defaultKeyword,
+                     std::vector<_PopupItem*>&& items, void* itemBlock, CString* defaultKeyword,
                      UIConstraints* constraints);
     PPDXPopupControl(Settings& settings, int id, UIConstraints* constraints);
     ~PPDXPopupControl() override;
@@ -106,6 +108,8 @@ private:
     // tens of thousands of choices, and a list node each would cost more than
     // most choices' code.
     std::vector<_PopupItem*> mItems;
+    // Where the parsed items lie, freed once they are deleted.
+    void* mItemBlock = nullptr;
     std::size_t mItemCursor = kNoItem;
     std::size_t mCurrentItem = kNoItem;
     cf::Ref<cf::String const> mIndexFallback;

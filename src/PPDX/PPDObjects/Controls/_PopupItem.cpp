@@ -1,4 +1,5 @@
-// _PopupItem: a pop-up choice and its cached display name.
+// _PopupItem: a pop-up choice, its local name made on demand, and its cached
+// display name.
 #include "PPDX/PPDObjects/Controls/_PopupItem.h"
 
 #include "KWOUtils/CString.h"
@@ -11,10 +12,15 @@
 
 namespace {
 
-// After the record come the keyword string, the code, then the keyword's text.
+// After the record come the keyword string, the code, the keyword's text,
+// then the pending local name.
 constexpr std::size_t kKeywordOffset =
     (sizeof(_PopupItem) + alignof(CString) - 1) / alignof(CString) * alignof(CString);
 constexpr std::size_t kCodeOffset = kKeywordOffset + sizeof(CString);
+
+constexpr std::size_t RoundUp(std::size_t n) {
+    return (n + alignof(_PopupItem) - 1) / alignof(_PopupItem) * alignof(_PopupItem);
+}
 
 } // namespace
 
@@ -24,7 +30,7 @@ _PopupItem::_PopupItem(char const* keyword, cf::String const* localName, unsigne
                        long length) {
     if (keyword)
         this->keyword = new (std::nothrow) CString(keyword);
-    this->localName = cf::Retain(localName);
+    mLocalName = cf::Retain(localName);
     if (code && length > 0) {
         psData = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(length)));
         if (psData) {
@@ -36,26 +42,70 @@ _PopupItem::_PopupItem(char const* keyword, cf::String const* localName, unsigne
 
 _PopupItem* _PopupItem::Create(char const* keyword, cf::String const* localName,
                                unsigned char const* code, long length) {
-    std::size_t const codeLength = code && length > 0 ? static_cast<std::size_t>(length) : 0;
-    std::size_t const keywordSize = keyword ? std::strlen(keyword) + 1 : 0;
-    void* block = operator new(kCodeOffset + codeLength + keywordSize, std::nothrow);
+    Parts parts;
+    if (keyword) {
+        parts.keyword = keyword;
+        parts.hasKeyword = true;
+    }
+    parts.code = code;
+    parts.length = length;
+    void* block = operator new(PackedSize(parts), std::nothrow);
     if (!block)
         return nullptr;
-    auto* item = ::new (block) _PopupItem;
-    if (codeLength) {
-        item->psData = item->InlineCode();
-        std::memcpy(item->psData, code, codeLength);
-        item->psLength = length;
-        item->mInlineCode = true;
-    }
-    if (keyword) {
-        item->keyword = new (item->InlineKeyword()) CString;
-        item->keyword->SetBufferIn(reinterpret_cast<char*>(item->InlineCode()) + codeLength,
-                                   keyword);
-        item->mInlineKeyword = true;
-    }
-    item->localName = cf::Retain(localName);
+    _PopupItem* item = Pack(block, parts);
+    item->mPacked = false;
+    item->mLocalName = cf::Retain(localName);
     return item;
+}
+
+std::size_t _PopupItem::PackedSize(Parts const& parts) {
+    std::size_t size = kCodeOffset;
+    if (parts.code && parts.length > 0)
+        size += static_cast<std::size_t>(parts.length);
+    if (parts.hasKeyword)
+        size += parts.keyword.size() + 1;
+    if (parts.hasName)
+        size += parts.name.size() + 1;
+    return RoundUp(size);
+}
+
+_PopupItem* _PopupItem::Pack(void* at, Parts const& parts) {
+    auto* item = ::new (at) _PopupItem;
+    item->mPacked = true;
+    unsigned char* next = item->InlineCode();
+    if (parts.code && parts.length > 0) {
+        std::memcpy(next, parts.code, static_cast<std::size_t>(parts.length));
+        item->psData = next;
+        item->psLength = parts.length;
+        item->mInlineCode = true;
+        next += parts.length;
+    }
+    if (parts.hasKeyword) {
+        char* text = reinterpret_cast<char*>(next);
+        if (!parts.keyword.empty())
+            std::memcpy(text, parts.keyword.data(), parts.keyword.size());
+        text[parts.keyword.size()] = '\0';
+        item->keyword = new (item->InlineKeyword()) CString;
+        item->keyword->SetBufferIn(text, text);
+        item->mInlineKeyword = true;
+        next += parts.keyword.size() + 1;
+    }
+    if (parts.hasName) {
+        char* name = reinterpret_cast<char*>(next);
+        if (!parts.name.empty())
+            std::memcpy(name, parts.name.data(), parts.name.size());
+        name[parts.name.size()] = '\0';
+        item->mPendingName = name;
+        item->mPendingEncoding = parts.nameEncoding;
+    }
+    return item;
+}
+
+void _PopupItem::operator delete(_PopupItem* item, std::destroying_delete_t) {
+    bool const packed = item->mPacked;
+    item->~_PopupItem();
+    if (!packed)
+        ::operator delete(item);
 }
 
 CString* _PopupItem::InlineKeyword() {
@@ -72,13 +122,28 @@ _PopupItem::~_PopupItem() {
         delete keyword;
     if (mInlineKeyword)
         InlineKeyword()->~CString();
-    cf::Release(localName);
+    cf::Release(mLocalName);
     if (!mInlineCode || psData != InlineCode())
         std::free(psData);
     delete[] mDisplayName;
 }
 
+cf::String const* _PopupItem::LocalName() const {
+    if (!mLocalName && mPendingName)
+        mLocalName = TextConverter::TranslationString(mPendingEncoding, mPendingName);
+    return mLocalName;
+}
+
+void _PopupItem::AdoptLocalName(cf::String const* name) {
+    cf::Release(mLocalName);
+    mLocalName = name;
+    mPendingName = nullptr;
+    delete[] mDisplayName;
+    mDisplayName = nullptr;
+}
+
 char const* _PopupItem::displayName() {
+    cf::String const* localName = LocalName();
     if (!localName)
         return nullptr;
     if (!mDisplayName) {

@@ -43,7 +43,7 @@ bool FillPair(_PopupItem* item, PopupItemPair* pair) {
         return false;
     if (pair) {
         pair->keyword = item->keyword ? static_cast<char const*>(*item->keyword) : nullptr;
-        pair->localName = item->localName;
+        pair->localName = item->LocalName();
     }
     return true;
 }
