@@ -72,31 +72,6 @@ cf::String const* MacRomanString(char const* bytes, uint64_t length) {
 
 } // namespace
 
-struct TextConverter::RecentStrings {
-    // Texts this short are kept without an allocation of their own.
-    static constexpr size_t kLongestText = 15;
-    static constexpr size_t kSlots = 64;
-
-    struct Slot {
-        std::string text;
-        cf::String const* string = nullptr; // one reference
-    };
-
-    ~RecentStrings() {
-        for (Slot& slot : slots)
-            cf::Release(slot.string);
-    }
-
-    Slot& SlotFor(std::string_view text) {
-        uint32_t h = 2166136261u;
-        for (char c : text)
-            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return slots[h % kSlots];
-    }
-
-    std::array<Slot, kSlots> slots;
-};
-
 // ---------------------------------------------------------------------------
 // HexLanguageExceptions
 
@@ -382,26 +357,7 @@ cf::String const* TextConverter::ConvertDecoded(uint32_t encoding, char const* b
 }
 
 cf::String const* TextConverter::ConvertToCFString(char const* text, uint64_t /*length*/) {
-    if (!text)
-        return cf::String::CreateWithUTF8("");
-    RecentStrings::Slot* slot = nullptr;
-    std::string_view const shortText(text, strnlen(text, RecentStrings::kLongestText + 1));
-    if (shortText.size() <= RecentStrings::kLongestText) {
-        if (!mRecent)
-            mRecent.reset(new (std::nothrow) RecentStrings);
-        if (mRecent) {
-            slot = &mRecent->SlotFor(shortText);
-            if (slot->string && slot->text == shortText)
-                return cf::Retain(slot->string);
-        }
-    }
-    cf::String const* made = TranslationString(mInputEncoding, text);
-    if (slot && made) {
-        cf::Release(slot->string);
-        slot->string = cf::Retain(made);
-        slot->text.assign(shortText);
-    }
-    return made;
+    return TranslationString(mInputEncoding, text);
 }
 
 cf::String const* TextConverter::TranslationString(uint32_t inputEncoding, char const* text) {
@@ -415,7 +371,7 @@ cf::String const* TextConverter::TranslationString(uint32_t inputEncoding, char 
         return MacRomanString(text, length);
     }
     // Short texts, the common case, are decoded on the stack.
-    char small[RecentStrings::kLongestText + 1];
+    char small[64];
     std::vector<char> large;
     char* decoded = small;
     size_t const size = std::strlen(text) + 1;

@@ -108,11 +108,6 @@ private:
     bool mValid = false;
     CString mLanguageVersion;
     bool mFromDocument = false;
-    // The strings made for the latest short texts: a document repeats its
-    // choice names ("On", "None", "Letter") from option to option, and one
-    // immutable string serves every repetition.
-    struct RecentStrings;
-    std::unique_ptr<RecentStrings> mRecent;
 };
 
 // The string's external UTF-16 form (host byte order, with byte-order mark);

@@ -290,16 +290,8 @@ TEST(TextConverter, ConvertToCFStringEdges) {
     EXPECT_EQ(Utf8(windows.ConvertToCFString("\x81", 0)), "Å");
 }
 
-TEST(TextConverter, RepeatedShortTextsShareOneString) {
+TEST(TextConverter, ConvertToCFStringReadsEveryText) {
     TextConverter converter(CString("ISOLatin1"), CString("English"));
-    auto first = cf::Adopt(converter.ConvertToCFString("On", 0));
-    auto again = cf::Adopt(converter.ConvertToCFString("On", 0));
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first.get(), again.get());
-    EXPECT_EQ(first->ToUTF8(), "On");
-
-    // Many other texts in between: whatever the converter still holds, every
-    // answer reads right.
     for (int i = 0; i < 500; ++i) {
         std::string text = "Choice " + std::to_string(i);
         EXPECT_EQ(Utf8(converter.ConvertToCFString(text.c_str(), 0)), text);
@@ -307,13 +299,11 @@ TEST(TextConverter, RepeatedShortTextsShareOneString) {
     EXPECT_EQ(Utf8(converter.ConvertToCFString("On", 0)), "On");
     EXPECT_EQ(Utf8(converter.ConvertToCFString("<4F>n", 0)), "On");
     EXPECT_EQ(Utf8(converter.ConvertToCFString("\xC9t\xE9", 0)), "\xC3\x89t\xC3\xA9");
-
-    // Long texts are made anew each time.
     std::string const longText(40, 'x');
-    auto long1 = cf::Adopt(converter.ConvertToCFString(longText.c_str(), 0));
-    auto long2 = cf::Adopt(converter.ConvertToCFString(longText.c_str(), 0));
-    EXPECT_NE(long1.get(), long2.get());
-    EXPECT_EQ(long1->ToUTF8(), longText);
+    EXPECT_EQ(Utf8(converter.ConvertToCFString(longText.c_str(), 0)), longText);
+    // The static form reads the same, for texts made later than their document.
+    EXPECT_EQ(Utf8(TextConverter::TranslationString(platform::kTextEncodingShiftJIS, "<93FA>")),
+              "\xE6\x97\xA5");
 }
 
 TEST(TextConverter, CFStringToCstring) {

@@ -295,6 +295,37 @@ TEST_F(ParseTest, ChoiceLinesAreThoseStartingWithTheOptionName) {
     EXPECT_EQ(registered, keywords);
 }
 
+// Choice names stay in the document's bytes until asked for; they must read
+// as they would have at the parse, in the document's encoding.
+TEST_F(ParseTest, ChoiceNamesReadInTheDocumentsEncoding) {
+    struct Case {
+        char const* encoding;
+        std::string choices;
+        std::vector<std::string> names;
+    };
+    std::vector<Case> const cases = {
+        {"ISOLatin1", "*OptA A/\xC9t\xE9: \"a\"\n*OptA B/<4F>n: \"b\"\n*OptA C: \"c\"\n",
+         {"\xC3\x89t\xC3\xA9", "On", ""}},
+        // Shift-JIS in hex, and a lone lead byte kept as Mac OS Roman.
+        {"JIS83-RKSJ", "*OptA A/<93FA>: \"a\"\n*OptA B/A\x81: \"b\"\n",
+         {"\xE6\x97\xA5", "A\xC3\x85"}},
+    };
+    for (Case const& c : cases) {
+        std::string prologue = kPrologue;
+        prologue.replace(prologue.find("ISOLatin1"), 9, c.encoding);
+        TempPPD file(prologue + OptionA("PickOne", "*DefaultOptA: A\n" + c.choices));
+        KWOPPD document(file.Path(), kPanelOptions);
+        auto* optA = FindControl<PPDXPopupControl>(document, "*OptA");
+        ASSERT_NE(optA, nullptr) << c.encoding;
+        std::vector<std::string> names;
+        for (_PopupItem* i = optA->FirstItem(); i; i = optA->NextItem())
+            names.push_back(i->LocalName() ? i->LocalName()->ToUTF8() : "(none)");
+        EXPECT_EQ(names, c.names) << c.encoding;
+        // Asked again, the same string.
+        EXPECT_EQ(optA->FirstItem()->LocalName(), optA->FirstItem()->LocalName());
+    }
+}
+
 TEST_F(ParseTest, BooleanBlocks) {
     TempPPD file(kPrologue + OptionA("Boolean", "*DefaultOptA: True\n*OptA True/Yes please: \"on\"\n"
                                                 "*OptA False/No thanks: \"\"\n"));

@@ -95,7 +95,9 @@ _PopupItem* _PopupItem::Pack(void* at, Parts const& parts) {
         if (!parts.name.empty())
             std::memcpy(name, parts.name.data(), parts.name.size());
         name[parts.name.size()] = '\0';
-        item->mPendingName = name;
+        item->mPendingName =
+            static_cast<std::uint32_t>(reinterpret_cast<unsigned char*>(name) -
+                                       reinterpret_cast<unsigned char*>(item));
         item->mPendingEncoding = parts.nameEncoding;
     }
     return item;
@@ -130,14 +132,15 @@ _PopupItem::~_PopupItem() {
 
 cf::String const* _PopupItem::LocalName() const {
     if (!mLocalName && mPendingName)
-        mLocalName = TextConverter::TranslationString(mPendingEncoding, mPendingName);
+        mLocalName = TextConverter::TranslationString(
+            mPendingEncoding, reinterpret_cast<char const*>(this) + mPendingName);
     return mLocalName;
 }
 
 void _PopupItem::AdoptLocalName(cf::String const* name) {
     cf::Release(mLocalName);
     mLocalName = name;
-    mPendingName = nullptr;
+    mPendingName = 0;
     delete[] mDisplayName;
     mDisplayName = nullptr;
 }

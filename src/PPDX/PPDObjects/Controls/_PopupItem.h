@@ -81,16 +81,17 @@ private:
     CString* InlineKeyword();
     unsigned char* InlineCode();
 
-    mutable cf::String const* mLocalName = nullptr;
-    // The document's bytes of a local name not yet made (terminated), and
-    // their encoding.
-    char const* mPendingName = nullptr;
+    // The encoding of a local name not yet made.
     std::uint32_t mPendingEncoding = 0;
+    mutable cf::String const* mLocalName = nullptr;
+    char* mDisplayName = nullptr;
+    // Where, from the record's start, the document's bytes of a local name
+    // not yet made lie (terminated); 0 for none.
+    std::uint32_t mPendingName = 0;
     // Made by Create or Pack: the keyword string, and the code when there is
     // any, are inside the record.
     bool mInlineKeyword = false;
     bool mInlineCode = false;
     // Lies in a block the record does not own.
     bool mPacked = false;
-    char* mDisplayName = nullptr;
 };
