@@ -97,6 +97,12 @@ void CString::SetBufferIn(char* storage, char const* s) {
     length = n | kForeignText;
 }
 
+void CString::UseStorage(char* storage, uint64_t n) {
+    FreeText();
+    text = storage;
+    length = n | kForeignText;
+}
+
 void CString::ClearBuffer() {
     Adopt(nullptr, 0);
 }

@@ -29,6 +29,8 @@ public:
     // string and its text in one block. The string never frees that storage;
     // any later change of its text takes a block of its own.
     void SetBufferIn(char* storage, char const* s);
+    // Holds the n bytes already at storage (terminated there) the same way.
+    void UseStorage(char* storage, uint64_t n);
     void ClearBuffer();
     // Forgets the text without freeing it, for raw storage.
     void Initialize();

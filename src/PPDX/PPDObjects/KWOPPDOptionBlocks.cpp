@@ -37,7 +37,10 @@ bool StartsWith(char const* text, char const* prefix, size_t prefixLength) {
 }
 
 bool IsBlockEnd(std::string_view token) {
-    for (std::string_view end : {"*CloseUI", "*KWCloseUI", "*CloseUIKWO", "*EndUI"})
+    using namespace std::literals;
+    static constexpr std::string_view kEnds[] = {"*CloseUI"sv, "*KWCloseUI"sv, "*CloseUIKWO"sv,
+                                                 "*EndUI"sv};
+    for (std::string_view end : kEnds)
         if (token == end)
             return true;
     return false;
@@ -79,11 +82,6 @@ void ReadChoiceToken(std::string_view token, ChoiceToken& out) {
         part = {};
     // A translation is cut to a translation buffer's size.
     out.translation = UpToNul(part).substr(0, kLineSizeLimit - 1);
-}
-
-char const* ItemKeyword(void* item) {
-    CString const* keyword = static_cast<_PopupItem*>(item)->keyword;
-    return keyword ? static_cast<char const*>(*keyword) : "";
 }
 
 } // namespace
@@ -295,7 +293,10 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
             keyId = strings->Insert(optionName);
             mConstraints->KVSReserve(keyId, static_cast<size_t>(control->ItemCount()));
         }
-        mConstraints->KVSInsert(keyId, strings->InsertView(ItemKeyword(item)));
+        CString const* keyword = item->keyword;
+        mConstraints->KVSInsert(keyId, strings->InsertView(
+                                           keyword ? std::string_view(*keyword, keyword->Size())
+                                                   : std::string_view()));
     }
     return nullptr;
 }

@@ -86,7 +86,7 @@ _PopupItem* _PopupItem::Pack(void* at, Parts const& parts) {
             std::memcpy(text, parts.keyword.data(), parts.keyword.size());
         text[parts.keyword.size()] = '\0';
         item->keyword = new (item->InlineKeyword()) CString;
-        item->keyword->SetBufferIn(text, text);
+        item->keyword->UseStorage(text, parts.keyword.size());
         item->mInlineKeyword = true;
         next += parts.keyword.size() + 1;
     }
