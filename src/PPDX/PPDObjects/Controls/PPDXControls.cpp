@@ -105,12 +105,11 @@ PPDXControls::~PPDXControls() {
 
 void PPDXControls::EmptyLists() {
     std::vector<PPDXControl*>().swap(mControls);
+    std::vector<std::uint8_t>().swap(mKindOf);
     mCursor = kNoCursor;
     for (Kind* kind : {&mPopups, &mBooleans, &mRanges, &mFloatRanges, &mJobNotes, &mSpecialOptions,
-                       &mCustomPageSizes}) {
-        std::vector<PPDXControl*>().swap(kind->controls);
+                       &mCustomPageSizes})
         kind->cursor = kNoCursor;
-    }
 }
 
 void PPDXControls::DeleteAllControls() {
@@ -125,7 +124,6 @@ void PPDXControls::DeleteAllControls() {
 void PPDXControls::Add(PPDXControl* control) {
     if (!control)
         return;
-    mControls.push_back(control);
     Kind* kind = nullptr;
     if (AsJobNote(control))
         kind = &mJobNotes;
@@ -141,10 +139,15 @@ void PPDXControls::Add(PPDXControl* control) {
         kind = &mCustomPageSizes;
     else if (dynamic_cast<PPDXSpecialOption*>(control))
         kind = &mSpecialOptions;
-    if (!kind)
-        return;
-    kind->controls.push_back(control);
-    Increment(control, kind->counts);
+    mControls.push_back(control);
+    try {
+        mKindOf.push_back(kind ? kind->tag : 0);
+    } catch (...) {
+        mControls.pop_back();
+        throw;
+    }
+    if (kind)
+        Increment(control, kind->counts);
 }
 
 void PPDXControls::Increment(PPDXControl* control, CountArray& counts) {
@@ -213,22 +216,24 @@ PPDXControl* PPDXControls::Find(char const* keyword, CNTL_TYPE& type, bool const
     return nullptr;
 }
 
-PPDXControl* PPDXControls::FirstOf(Kind& kind) {
-    for (kind.cursor = 0; kind.cursor < kind.controls.size(); ++kind.cursor) {
-        if (PPDXControl* control = kind.controls[kind.cursor])
-            return control;
+PPDXControl* PPDXControls::WalkKind(Kind& kind) {
+    for (; kind.cursor < mControls.size(); ++kind.cursor) {
+        if (mKindOf[kind.cursor] == kind.tag && mControls[kind.cursor])
+            return mControls[kind.cursor];
     }
     return nullptr;
 }
 
+PPDXControl* PPDXControls::FirstOf(Kind& kind) {
+    kind.cursor = 0;
+    return WalkKind(kind);
+}
+
 PPDXControl* PPDXControls::NextOf(Kind& kind) {
-    if (kind.cursor == kNoCursor || kind.cursor >= kind.controls.size())
+    if (kind.cursor == kNoCursor || kind.cursor >= mControls.size())
         return nullptr;
-    for (++kind.cursor; kind.cursor < kind.controls.size(); ++kind.cursor) {
-        if (PPDXControl* control = kind.controls[kind.cursor])
-            return control;
-    }
-    return nullptr;
+    ++kind.cursor;
+    return WalkKind(kind);
 }
 
 template <typename FirstStep, typename NextStep>

@@ -113,18 +113,21 @@ private:
     // A position in a list that names no control: the walk has not started.
     static constexpr std::size_t kNoCursor = static_cast<std::size_t>(-1);
 
-    // One kind of control: its list, its cursor and its counters. Arrays
-    // rather than linked lists: every control sits in two lists of its
-    // document's and two of its roll-down's, and a node each would cost
-    // more than the list itself.
+    // One kind of control: its cursor in the all-controls list and its
+    // counters. A kind's controls are those of the all-controls list marked
+    // with its tag: one list and a byte per control, where a list per kind
+    // cost more than most small documents' controls.
     struct Kind {
-        std::vector<PPDXControl*> controls;
+        explicit Kind(std::uint8_t tag) : tag(tag) {}
+        std::uint8_t tag;
         std::size_t cursor = kNoCursor;
         CountArray counts;
     };
 
-    static PPDXControl* FirstOf(Kind& kind);
-    static PPDXControl* NextOf(Kind& kind);
+    PPDXControl* FirstOf(Kind& kind);
+    PPDXControl* NextOf(Kind& kind);
+    // From the kind's cursor on, its first control.
+    PPDXControl* WalkKind(Kind& kind);
     // Find over a walk given by its first and next steps.
     template <typename FirstStep, typename NextStep>
     static PPDXControl* FindInWalk(char const* keyword, bool exact, FirstStep first, NextStep next);
@@ -135,12 +138,14 @@ private:
     void EmptyLists();
 
     std::vector<PPDXControl*> mControls;
+    // The tag of each control's kind (0: none), beside mControls.
+    std::vector<std::uint8_t> mKindOf;
     std::size_t mCursor = kNoCursor;
-    Kind mPopups;
-    Kind mBooleans;
-    Kind mRanges;
-    Kind mFloatRanges;
-    Kind mJobNotes;
-    Kind mSpecialOptions;
-    Kind mCustomPageSizes;
+    Kind mPopups{1};
+    Kind mBooleans{2};
+    Kind mRanges{3};
+    Kind mFloatRanges{4};
+    Kind mJobNotes{5};
+    Kind mSpecialOptions{6};
+    Kind mCustomPageSizes{7};
 };
