@@ -7,8 +7,8 @@
 struct CountArray {
     CountArray();
 
-    std::int64_t total;
-    std::int64_t orphans;       // added without a parent
-    std::int64_t hidden;        // added while not visible
-    std::int64_t orphansHidden; // both
+    std::int32_t total;
+    std::int32_t orphans;       // added without a parent
+    std::int32_t hidden;        // added while not visible
+    std::int32_t orphansHidden; // both
 };
