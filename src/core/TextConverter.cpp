@@ -6,7 +6,6 @@
 #include "platform/cf/CFString.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>

@@ -9,7 +9,6 @@
 #include "platform/TextEncoding.h"
 
 #include <cstdint>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
