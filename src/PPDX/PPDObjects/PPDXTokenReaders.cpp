@@ -48,14 +48,16 @@ bool ReadByte(PPDStream& stream, char& c) {
     return stream.GetChar(c);
 }
 
+// The first double quote or line end in [p, end), or end.
+char const* FindQuoteOrLineEnd(char const* p, char const* end) {
+    return bytescan::FindAnyOf<'"', '\n', '\r'>(p, end);
+}
+
 // Skips to just past the opening double quote of the current line. False when
 // the line (or the range) ends first.
 bool SkipToOpeningQuote(PPDStream& stream) {
     char const* const begin = stream.Current();
-    char const* p = begin;
-    while (p < stream.End() && *p != '"' && *p != '\n' && *p != '\r')
-        ++p;
-    stream.Skip(p - begin);
+    stream.Skip(FindQuoteOrLineEnd(begin, stream.End()) - begin);
     char c;
     if (!ReadByte(stream, c))
         return false;
@@ -208,7 +210,7 @@ bool PPDX::ReadNextLine(std::string_view& line) {
         line = mLastLine;
         return true;
     }
-    if (!mCurrentStream || !mCurrentStream->ReadLine(line)) {
+    if (!mCurrentStream || !mCurrentStream->NextLine(line)) {
         line = {};
         return false;
     }
@@ -276,9 +278,7 @@ long PPDX::GetPostscriptString(PPDStream& stream, unsigned char* out, size_t lim
     // The rest of the first line: its bytes up to a quote or a line end go
     // in at once, as far as the block has room.
     char const* const begin = stream.Current();
-    char const* p = begin;
-    while (p < stream.End() && *p != '"' && *p != '\n' && *p != '\r')
-        ++p;
+    char const* const p = FindQuoteOrLineEnd(begin, stream.End());
     size_t const run = static_cast<size_t>(p - begin);
     if (run >= limit - 1) {
         std::memcpy(out, begin, limit - 1);

@@ -4,6 +4,7 @@
 // the scan never reads outside the range.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +13,15 @@
 #endif
 
 namespace bytescan {
+
+// The bytes of a set as a table: the short tail of a range is tested a byte
+// at a time, one load per byte whatever the set's size.
+template <unsigned char... Bytes>
+inline constexpr std::array<bool, 256> kByteSet = [] {
+    std::array<bool, 256> set{};
+    ((set[Bytes] = true), ...);
+    return set;
+}();
 
 // The first byte in [p, limit) equal to one of Bytes, or limit.
 template <unsigned char... Bytes>
@@ -39,7 +49,7 @@ inline char const* FindAnyOf(char const* p, char const* limit) {
         p += 8;
     }
 #endif
-    while (p < limit && ((static_cast<unsigned char>(*p) != Bytes) && ...))
+    while (p < limit && !kByteSet<Bytes...>[static_cast<unsigned char>(*p)])
         ++p;
     return p;
 }
