@@ -33,8 +33,6 @@ namespace {
 constexpr char kSignatureKeyword[] = "*PPD-Adobe";
 constexpr char kSignatureVersion[] = "4.3";
 constexpr char kAnnotationsEnd[] = "APLANNOTATE END";
-// The smallest block a document parse reads with.
-constexpr int64_t kSmallFileBlockSize = 2048;
 
 // Hosts that stop reading a PPD at the end of its annotations.
 bool HostStopsAtAnnotations() {
@@ -148,14 +146,7 @@ void KWOPPD::Parse() {
     }
     if (!mFile)
         return;
-    // A small file is read in a few blocks: one block of its whole size
-    // would be the largest part of the parse's memory.
-    int64_t blockLimit = PPDFileStream::kWholeLineBlockSize;
-    if (mFile->dataForkOpen() || mFile->openDataFork(kFileReadPerm) == kFileNoErr) {
-        if (int64_t const size = mFile->dataForkSize(); size >= 0)
-            blockLimit = std::clamp<int64_t>(size / 8, kSmallFileBlockSize, blockLimit);
-    }
-    PPDFileStream* fileStream = new (std::nothrow) PPDFileStream(mFile, true, blockLimit);
+    PPDFileStream* fileStream = new (std::nothrow) PPDFileStream(mFile, PPDFileStream::kWholeLines);
     // An empty file opens and reads nothing: it yields no lines and no error.
     bool empty = fileStream && fileStream->Bad() && mFile->dataForkOpen() &&
                  mFile->LastError() == kFileEOFErr;

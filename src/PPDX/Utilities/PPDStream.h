@@ -94,9 +94,10 @@ public:
     char const* Current() const { return current; }
 
 protected:
-    // The first LF or CR in [p, limit), or limit.
-    static char const* FindLineEnd(char const* p, char const* limit) {
-        return bytescan::FindAnyOf<'\n', '\r'>(p, limit);
+    // The first LF or CR in [p, limit), or limit; p and limit lie in the
+    // range.
+    char const* FindLineEnd(char const* p, char const* limit) const {
+        return bytescan::FindAnyOf<'\n', '\r'>(p, limit, begin);
     }
 
     char const* begin;
