@@ -174,15 +174,15 @@ void KWOPPD::Parse() {
             // Every keyword handled starts with "*": other lines (PostScript
             // of long values, blank lines) need no look.
             PPDStream lineStream(line.data(), static_cast<int64_t>(line.size()));
-            std::string_view token;
+            std::string_view word;
             if (!line.empty() && line[0] == '*' &&
-                NextTokenView(lineStream, token, kMainKeywordDelimiters, true)) {
+                NextTokenView(lineStream, word, kMainKeywordDelimiters, true)) {
                 // The handlers take the keyword as a C string too.
                 char keyword[kLineSizeLimit];
-                std::memcpy(keyword, token.data(), token.size());
-                keyword[token.size()] = '\0';
+                std::memcpy(keyword, word.data(), word.size());
+                keyword[word.size()] = '\0';
                 if (PPDXErrorObj* error =
-                        DispatchLine(lineStream, std::string_view(keyword, token.size()))) {
+                        DispatchLine(lineStream, std::string_view(keyword, word.size()))) {
                     bool stop = error->IsFatal() || mAllErrorsFatal;
                     AddError(error);
                     if (stop)
