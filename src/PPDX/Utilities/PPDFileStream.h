@@ -17,10 +17,12 @@ public:
 
     // The largest block the document parse reads with. It reads whole lines
     // (ReadLine), which do not depend on where blocks end, so a smaller block
-    // serves it as well and keeps the parse's memory down.
-    static constexpr int64_t kWholeLineBlockSize = 16 * 1024;
-    // The smallest: a small file is read in a few blocks of about an eighth
-    // of its size, so that its block is a small part of the parse's memory.
+    // serves it as well and keeps the parse's memory down. Each read is a
+    // system call that costs about as much as copying 16 KB, so a large file
+    // is read in blocks well above that.
+    static constexpr int64_t kWholeLineBlockSize = 64 * 1024;
+    // The smallest. A file is read in blocks of about an eighth of its size,
+    // so that its block stays a small part of the parse's memory.
     static constexpr int64_t kSmallestWholeLineBlock = 2048;
 
     enum WholeLines { kWholeLines };
