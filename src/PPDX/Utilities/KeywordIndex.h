@@ -1,7 +1,8 @@
 // KeywordIndex: which of a fixed set of keywords a token is, for the line
 // dispatch that looks up every keyword line of a file. Keywords are bucketed
-// by length at compile time, so a token is compared with at most a few
-// keywords of its own length (most tokens match none and cost one load).
+// by length at compile time, so a token is compared only with the few
+// keywords of its own length, and a token of a length no keyword has costs
+// one load.
 #pragma once
 
 #include <array>
