@@ -47,8 +47,10 @@ void PPDFileStream::Start(int64_t blockLimit, bool wholeLines) {
         // One byte more than the file holds, so that its end is seen in the
         // first read.
         capacity = std::min(size + 1, blockLimit);
-        if (wholeLines)
-            capacity = std::min(capacity, std::max(size / 8, kSmallestWholeLineBlock));
+        if (wholeLines) {
+            int64_t const part = size <= kSmallWholeLineFile ? size / 8 : size / 2;
+            capacity = std::min(capacity, std::max(part, kSmallestWholeLineBlock));
+        }
     }
     // The host's temporary memory pool has no counterpart here; the ordinary
     // allocator serves.

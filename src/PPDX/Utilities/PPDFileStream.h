@@ -15,15 +15,17 @@ public:
     // this is a limit, not the size of every block.
     static constexpr int64_t kBlockSize = 1000000;
 
-    // The largest block the document parse reads with. It reads whole lines
-    // (ReadLine), which do not depend on where blocks end, so a smaller block
-    // serves it as well and keeps the parse's memory down. Each read is a
-    // system call that costs about as much as copying 16 KB, so a large file
-    // is read in blocks well above that.
+    // The blocks of the document parse. It reads whole lines (ReadLine),
+    // which do not depend on where blocks end, so a block smaller than the
+    // file serves it as well and keeps the parse's memory down; but each read
+    // is a system call that costs about as much as copying 16 KB. A file of
+    // up to kSmallWholeLineFile bytes, whose parse needs little memory, is
+    // read in blocks of an eighth of its size, at least
+    // kSmallestWholeLineBlock; a larger one in blocks of half its size, at
+    // most kWholeLineBlockSize.
     static constexpr int64_t kWholeLineBlockSize = 64 * 1024;
-    // The smallest. A file is read in blocks of about an eighth of its size,
-    // so that its block stays a small part of the parse's memory.
     static constexpr int64_t kSmallestWholeLineBlock = 2048;
+    static constexpr int64_t kSmallWholeLineFile = 32 * 1024;
 
     enum WholeLines { kWholeLines };
 
@@ -31,8 +33,8 @@ public:
     // without, it has no block and yields nothing. A null file gives status
     // bad. blockLimit caps the block (a smaller file gets one of its size).
     PPDFileStream(PPDFile* file, bool refills = true, int64_t blockLimit = kBlockSize);
-    // The stream of the document parse, with a block sized for the file
-    // between kSmallestWholeLineBlock and kWholeLineBlockSize.
+    // The stream of the document parse, with a block sized for the file as
+    // above.
     PPDFileStream(PPDFile* file, WholeLines);
     // Frees the block; the file stays open.
     ~PPDFileStream() override;
@@ -55,7 +57,7 @@ public:
 
 private:
     // Opens the file and allocates and fills the first block, of at most
-    // blockLimit bytes; for whole lines, of about an eighth of the file.
+    // blockLimit bytes; for whole lines, of a part of the file.
     void Start(int64_t blockLimit, bool wholeLines);
     void FillBlock();
     // The next block, past the LF of a CR LF pair split by the boundary;
