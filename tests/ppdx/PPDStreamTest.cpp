@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -300,3 +301,59 @@ TEST_F(PPDFileStreamTest, BinaryGarbageAndHugeLine) {
 }
 
 } // namespace
+
+// Whole lines, as the document parse reads them, against a plain split of the
+// bytes: LF, CR and CR LF breaks (a pair split by a block end is one break),
+// empty lines, lines longer than several blocks, 0xFF, and a last line
+// without a break; over blocks of many sizes, with the inline and the
+// virtual reader taken in turn.
+TEST_F(PPDFileStreamTest, WholeLinesOverBlocksOfAnySize) {
+    std::mt19937 rng(5);
+    std::string bytes;
+    char const* const breaks[] = {"\n", "\r", "\r\n"};
+    for (int i = 0; i < 400; ++i) {
+        size_t const length = rng() % 10 == 0 ? 100 + rng() % 900 : rng() % 40;
+        for (size_t k = 0; k < length; ++k)
+            bytes += rng() % 50 == 0 ? '\xFF' : static_cast<char>('a' + rng() % 26);
+        bytes += breaks[rng() % 3];
+    }
+    bytes += "*CloseUI: *Last";
+    std::vector<std::string> expected;
+    for (size_t at = 0; at < bytes.size();) {
+        size_t const stop = bytes.find_first_of("\r\n", at);
+        if (stop == std::string::npos) {
+            expected.push_back(bytes.substr(at));
+            break;
+        }
+        expected.push_back(bytes.substr(at, stop - at));
+        at = stop + (bytes.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    std::string const path = dir.Write("lines.ppd", bytes);
+
+    auto readAll = [&rng](PPDFileStream& stream) {
+        std::vector<std::string> lines;
+        std::string_view line;
+        while (rng() % 2 ? stream.NextLine(line) : stream.ReadLine(line))
+            lines.emplace_back(line);
+        EXPECT_FALSE(stream.NextLine(line));
+        EXPECT_TRUE(line.empty());
+        return lines;
+    };
+    for (int64_t block : {int64_t{1}, int64_t{2}, int64_t{3}, int64_t{16}, int64_t{17},
+                          int64_t{255}, int64_t{4096}, kBlock}) {
+        PPDFile file(path);
+        PPDFileStream stream(&file, true, block);
+        EXPECT_EQ(readAll(stream), expected) << "block " << block;
+    }
+    // The parse's stream reads this file in blocks of part of its size.
+    PPDFile file(path);
+    PPDFileStream stream(&file, PPDFileStream::kWholeLines);
+    EXPECT_LE(stream.BlockCapacity(), static_cast<int64_t>(bytes.size()) / 2);
+    EXPECT_EQ(readAll(stream), expected);
+
+    PPDFile empty(dir.Write("empty.ppd", ""));
+    PPDFileStream none(&empty, PPDFileStream::kWholeLines);
+    std::string_view line = "junk";
+    EXPECT_FALSE(none.NextLine(line));
+    EXPECT_TRUE(line.empty());
+}

@@ -12,6 +12,7 @@
 #include "PPDX/PPDObjects/Properties/PPDXProperties.h"
 #include "PPDX/PPDObjects/PPDXProperty.h"
 #include "PPDX/UIConstraints/UIConstraints.h"
+#include "PPDX/Utilities/KeywordIndex.h"
 #include "PPDX/Utilities/PPDFileStream.h"
 #include "PPDX/Utilities/PPDStream.h"
 #include "core/PPDFile.h"
@@ -32,8 +33,6 @@ namespace {
 constexpr char kSignatureKeyword[] = "*PPD-Adobe";
 constexpr char kSignatureVersion[] = "4.3";
 constexpr char kAnnotationsEnd[] = "APLANNOTATE END";
-// The smallest block a document parse reads with.
-constexpr int64_t kSmallFileBlockSize = 2048;
 
 // Hosts that stop reading a PPD at the end of its annotations.
 bool HostStopsAtAnnotations() {
@@ -147,14 +146,7 @@ void KWOPPD::Parse() {
     }
     if (!mFile)
         return;
-    // A small file is read in a few blocks: one block of its whole size
-    // would be the largest part of the parse's memory.
-    int64_t blockLimit = PPDFileStream::kWholeLineBlockSize;
-    if (mFile->dataForkOpen() || mFile->openDataFork(kFileReadPerm) == kFileNoErr) {
-        if (int64_t const size = mFile->dataForkSize(); size >= 0)
-            blockLimit = std::clamp<int64_t>(size / 8, kSmallFileBlockSize, blockLimit);
-    }
-    PPDFileStream* fileStream = new (std::nothrow) PPDFileStream(mFile, true, blockLimit);
+    PPDFileStream* fileStream = new (std::nothrow) PPDFileStream(mFile, PPDFileStream::kWholeLines);
     // An empty file opens and reads nothing: it yields no lines and no error.
     bool empty = fileStream && fileStream->Bad() && mFile->dataForkOpen() &&
                  mFile->LastError() == kFileEOFErr;
@@ -182,10 +174,15 @@ void KWOPPD::Parse() {
             // Every keyword handled starts with "*": other lines (PostScript
             // of long values, blank lines) need no look.
             PPDStream lineStream(line.data(), static_cast<int64_t>(line.size()));
-            char keyword[kLineSizeLimit];
+            std::string_view word;
             if (!line.empty() && line[0] == '*' &&
-                NextToken(lineStream, keyword, kMainKeywordDelimiters, true)) {
-                if (PPDXErrorObj* error = DispatchLine(lineStream, keyword)) {
+                NextTokenView(lineStream, word, kMainKeywordDelimiters, true)) {
+                // The handlers take the keyword as a C string too.
+                char keyword[kLineSizeLimit];
+                std::memcpy(keyword, word.data(), word.size());
+                keyword[word.size()] = '\0';
+                if (PPDXErrorObj* error =
+                        DispatchLine(lineStream, std::string_view(keyword, word.size()))) {
                     bool stop = error->IsFatal() || mAllErrorsFatal;
                     AddError(error);
                     if (stop)
@@ -203,35 +200,59 @@ void KWOPPD::Parse() {
     AddError(pending);
 }
 
-PPDXErrorObj* KWOPPD::DispatchLine(PPDStream& line, char const* keyword) {
-    using Handler = PPDXErrorObj* (*)(KWOPPD&, PPDStream&, char const*);
-    struct Entry {
-        std::string_view keyword;
-        Handler handler;
+PPDXErrorObj* KWOPPD::DispatchLine(PPDStream& line, std::string_view keyword) {
+    // In the order of kKeywords.
+    enum Handler {
+        kUIConstraints,
+        kKWOUIConstraints,
+        kPropPage,
+        kGroupName,
+        kParent,
+        kFlags,
+        kCustomPrintSize,
+        kShortcut,
+        kSpecialOption,
+        kJobNote,
+        kUIRequires,
     };
-    static constexpr Entry kHandlers[] = {
-        {"*UIConstraints",
-         [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseUIConstraint(s, false); }},
-        {"*%KWOUIConstraints",
-         [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseUIConstraint(s, false); }},
-        {"*%KWOPropPage", [](KWOPPD& d, PPDStream& s, char const*) { return d.ParsePropertyPage(s); }},
-        {"*%KWOGroupName", [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseGroupName(s); }},
-        {"*%KWOParent", [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseParent(s); }},
-        {"*%KWOFlags", [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseControl(s); }},
-        {"*%ParamCustomPrintSize",
-         [](KWOPPD& d, PPDStream& s, char const* k) { return d.ParseCustomPageSize(s, k); }},
-        {"*%KWShortcut", [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseShortcut(s); }},
-        {"*%KWOSpecialOption",
-         [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseSpecialOption(s); }},
-        {"*%KWOJobNote", [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseJobNote(s); }},
-        {"*%KWOUIRequires",
-         [](KWOPPD& d, PPDStream& s, char const*) { return d.ParseUIConstraint(s, true); }},
-    };
-    std::string_view key(keyword);
-    for (Entry const& entry : kHandlers)
-        if (entry.keyword == key)
-            return entry.handler(*this, line, keyword);
-    return ParsePSKeywords(line, keyword);
+    static constexpr KeywordIndex<11> kKeywords({
+        "*UIConstraints",
+        "*%KWOUIConstraints",
+        "*%KWOPropPage",
+        "*%KWOGroupName",
+        "*%KWOParent",
+        "*%KWOFlags",
+        "*%ParamCustomPrintSize",
+        "*%KWShortcut",
+        "*%KWOSpecialOption",
+        "*%KWOJobNote",
+        "*%KWOUIRequires",
+    });
+    switch (kKeywords.Find(keyword)) {
+    case kUIConstraints:
+    case kKWOUIConstraints:
+        return ParseUIConstraint(line, false);
+    case kPropPage:
+        return ParsePropertyPage(line);
+    case kGroupName:
+        return ParseGroupName(line);
+    case kParent:
+        return ParseParent(line);
+    case kFlags:
+        return ParseControl(line);
+    case kCustomPrintSize:
+        return ParseCustomPageSize(line, keyword.data());
+    case kShortcut:
+        return ParseShortcut(line);
+    case kSpecialOption:
+        return ParseSpecialOption(line);
+    case kJobNote:
+        return ParseJobNote(line);
+    case kUIRequires:
+        return ParseUIConstraint(line, true);
+    default:
+        return ParsePSKeywords(line, keyword.data());
+    }
 }
 
 void KWOPPD::FinishParse() {

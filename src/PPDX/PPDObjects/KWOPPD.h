@@ -143,7 +143,8 @@ private:
 
     // Driver.
     PPDXErrorObj* TestPPDFile(PPDStream& stream, char const* token);
-    PPDXErrorObj* DispatchLine(PPDStream& line, char const* keyword);
+    // keyword ends with a zero byte.
+    PPDXErrorObj* DispatchLine(PPDStream& line, std::string_view keyword);
     void FinishParse();
     void DeleteContent();
 

@@ -48,14 +48,17 @@ bool ReadByte(PPDStream& stream, char& c) {
     return stream.GetChar(c);
 }
 
+// The first double quote or line end from the stream's position on, or the
+// end of its range.
+char const* FindQuoteOrLineEnd(PPDStream const& stream) {
+    return bytescan::FindAnyOf<'"', '\n', '\r'>(stream.Current(), stream.End(), stream.Begin());
+}
+
 // Skips to just past the opening double quote of the current line. False when
 // the line (or the range) ends first.
 bool SkipToOpeningQuote(PPDStream& stream) {
     char const* const begin = stream.Current();
-    char const* p = begin;
-    while (p < stream.End() && *p != '"' && *p != '\n' && *p != '\r')
-        ++p;
-    stream.Skip(p - begin);
+    stream.Skip(FindQuoteOrLineEnd(stream) - begin);
     char c;
     if (!ReadByte(stream, c))
         return false;
@@ -80,25 +83,26 @@ constexpr EndSet MakeEndSet(std::string_view delimiters) {
     return set;
 }
 
-// The first line end, delimiter or zero byte from p on, or end. The
-// grammar's own delimiter strings are scanned for with their bytes fixed;
-// NextToken is called for every token of the file.
-char const* FindTokenStop(char const* p, char const* end, char const* delimiters) {
+// The first line end, delimiter or zero byte from p on, or end; memory from
+// floor on is readable. The grammar's own delimiter strings are scanned for
+// with their bytes fixed; NextToken is called for every token of the file.
+char const* FindTokenStop(char const* p, char const* end, char const* floor,
+                          char const* delimiters) {
     using bytescan::FindAnyOf;
     if (delimiters == kMainKeywordDelimiters)
-        return FindAnyOf<' ', '\t', ':', '\n', '\r', '\0'>(p, end);
+        return FindAnyOf<' ', '\t', ':', '\n', '\r', '\0'>(p, end, floor);
     if (delimiters == kTranslationStringDelimiters || delimiters == kSpecialOptionKeywordDelimiter)
-        return FindAnyOf<':', '\n', '\r', '\0'>(p, end);
+        return FindAnyOf<':', '\n', '\r', '\0'>(p, end, floor);
     if (delimiters == kOptionKeywordDelimiters)
-        return FindAnyOf<'/', ':', '\n', '\r', '\0'>(p, end);
+        return FindAnyOf<'/', ':', '\n', '\r', '\0'>(p, end, floor);
     if (delimiters == kFlagKeywordDelimiters)
-        return FindAnyOf<'|', ':', '"', '\n', '\r', '\0'>(p, end);
+        return FindAnyOf<'|', ':', '"', '\n', '\r', '\0'>(p, end, floor);
     if (delimiters == kEndofLineDelimiters)
-        return FindAnyOf<'\n', '\r', '\0'>(p, end);
+        return FindAnyOf<'\n', '\r', '\0'>(p, end, floor);
     if (delimiters == kConstraintDelimiters)
-        return FindAnyOf<' ', '\t', '\n', '\r', '\0'>(p, end);
+        return FindAnyOf<' ', '\t', '\n', '\r', '\0'>(p, end, floor);
     if (delimiters == kRangeStringDelimiters || delimiters == kFloatRangeStringDelimiters)
-        return FindAnyOf<';', '(', ')', '\n', '\r', '\0'>(p, end);
+        return FindAnyOf<';', '(', ')', '\n', '\r', '\0'>(p, end, floor);
     EndSet set = MakeEndSet(delimiters ? std::string_view(delimiters) : std::string_view());
     set.bits[0] |= 1;
     auto isStop = [&set](unsigned char c) { return (set.bits[c >> 6] >> (c & 63)) & 1; };
@@ -109,16 +113,16 @@ char const* FindTokenStop(char const* p, char const* end, char const* delimiters
 
 // The end of the token that starts at begin (the first line end or
 // delimiter, or end), and its first zero byte, or null when it has none.
-char const* FindTokenEnd(char const* begin, char const* end, char const* delimiters,
-                         char const*& firstZero) {
+char const* FindTokenEnd(char const* begin, char const* end, char const* floor,
+                         char const* delimiters, char const*& firstZero) {
     firstZero = nullptr;
-    char const* p = FindTokenStop(begin, end, delimiters);
+    char const* p = FindTokenStop(begin, end, floor, delimiters);
     // A zero byte is part of the token; it is rare, so it is looked for in
     // the same scan and passed over.
     while (p < end && *p == '\0') {
         if (!firstZero)
             firstZero = p;
-        p = FindTokenStop(p + 1, end, delimiters);
+        p = FindTokenStop(p + 1, end, floor, delimiters);
     }
     return p;
 }
@@ -149,7 +153,7 @@ bool PPDX::NextTokenView(PPDStream& stream, std::string_view& out, char const* d
     char const* const begin = stream.Current();
     char const* const end = stream.End();
     char const* firstZero;
-    char const* p = FindTokenEnd(begin, end, delimiters, firstZero);
+    char const* p = FindTokenEnd(begin, end, stream.Begin(), delimiters, firstZero);
     // Past 255 characters the token is still read to its end, but not kept.
     size_t n = static_cast<size_t>(p - begin);
     if (n > kLineSizeLimit - 1)
@@ -208,7 +212,7 @@ bool PPDX::ReadNextLine(std::string_view& line) {
         line = mLastLine;
         return true;
     }
-    if (!mCurrentStream || !mCurrentStream->ReadLine(line)) {
+    if (!mCurrentStream || !mCurrentStream->NextLine(line)) {
         line = {};
         return false;
     }
@@ -276,9 +280,7 @@ long PPDX::GetPostscriptString(PPDStream& stream, unsigned char* out, size_t lim
     // The rest of the first line: its bytes up to a quote or a line end go
     // in at once, as far as the block has room.
     char const* const begin = stream.Current();
-    char const* p = begin;
-    while (p < stream.End() && *p != '"' && *p != '\n' && *p != '\r')
-        ++p;
+    char const* const p = FindQuoteOrLineEnd(stream);
     size_t const run = static_cast<size_t>(p - begin);
     if (run >= limit - 1) {
         std::memcpy(out, begin, limit - 1);

@@ -3,6 +3,7 @@
 
 #include "core/PPDFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -15,23 +16,42 @@ constexpr int64_t kUnknownSizeBlock = 64 * 1024;
 } // namespace
 
 PPDFileStream::PPDFileStream(PPDFile* file, bool refills, int64_t blockLimit)
-    : block(nullptr), capacity(0), blockFromTempMem(false), file(file) {
+    : block(nullptr), capacity(0), blockFromTempMem(false), file(file), sawEnd(false) {
     if (!file || !refills) {
         status = kBad;
         return;
     }
+    Start(blockLimit, false);
+}
+
+PPDFileStream::PPDFileStream(PPDFile* file, WholeLines)
+    : block(nullptr), capacity(0), blockFromTempMem(false), file(file), sawEnd(false) {
+    if (!file) {
+        status = kBad;
+        return;
+    }
+    Start(kWholeLineBlockSize, true);
+}
+
+void PPDFileStream::Start(int64_t blockLimit, bool wholeLines) {
     if (!file->dataForkOpen() && file->openDataFork(kFileReadPerm) != kFileNoErr) {
         status = kBad;
         return;
     }
-    // One byte more than the file holds, so that its end is seen in the
-    // first read.
-    int64_t const size = file->dataForkSize();
-    capacity = size < 0 ? kUnknownSizeBlock : size + 1;
     if (blockLimit < 1 || blockLimit > kBlockSize)
         blockLimit = kBlockSize;
-    if (capacity > blockLimit)
-        capacity = blockLimit;
+    int64_t const size = file->dataForkSize();
+    if (size < 0) {
+        capacity = std::min(kUnknownSizeBlock, blockLimit);
+    } else {
+        // One byte more than the file holds, so that its end is seen in the
+        // first read.
+        capacity = std::min(size + 1, blockLimit);
+        if (wholeLines) {
+            int64_t const part = size <= kSmallWholeLineFile ? size / 8 : size / 2;
+            capacity = std::min(capacity, std::max(part, kSmallestWholeLineBlock));
+        }
+    }
     // The host's temporary memory pool has no counterpart here; the ordinary
     // allocator serves.
     block = new (std::nothrow) char[static_cast<size_t>(capacity)];
@@ -47,7 +67,7 @@ PPDFileStream::~PPDFileStream() {
 }
 
 void PPDFileStream::FillBlock() {
-    if (!file || !block) {
+    if (!file || !block || sawEnd) {
         status = kBad;
         return;
     }
@@ -61,6 +81,9 @@ void PPDFileStream::FillBlock() {
         status = kBad;
         return;
     }
+    // The read went on to the end of the file: asking again would only
+    // cost a call that reads nothing.
+    sawEnd = result == kFileEOFErr;
     if (count < 1) {
         // The old range stays, so the next read reports the end of the file.
         status = kBad;

@@ -15,15 +15,27 @@ public:
     // this is a limit, not the size of every block.
     static constexpr int64_t kBlockSize = 1000000;
 
-    // The block the document parse reads with. It reads whole lines
-    // (ReadLine), which do not depend on where blocks end, so a smaller block
-    // serves it as well and keeps the parse's memory down.
-    static constexpr int64_t kWholeLineBlockSize = 16 * 1024;
+    // The blocks of the document parse. It reads whole lines (ReadLine),
+    // which do not depend on where blocks end, so a block smaller than the
+    // file serves it as well and keeps the parse's memory down; but each read
+    // is a system call that costs about as much as copying 16 KB. A file of
+    // up to kSmallWholeLineFile bytes, whose parse needs little memory, is
+    // read in blocks of an eighth of its size, at least
+    // kSmallestWholeLineBlock; a larger one in blocks of half its size, at
+    // most kWholeLineBlockSize.
+    static constexpr int64_t kWholeLineBlockSize = 64 * 1024;
+    static constexpr int64_t kSmallestWholeLineBlock = 2048;
+    static constexpr int64_t kSmallWholeLineFile = 32 * 1024;
+
+    enum WholeLines { kWholeLines };
 
     // With refills the stream allocates its block and fills it at once;
     // without, it has no block and yields nothing. A null file gives status
     // bad. blockLimit caps the block (a smaller file gets one of its size).
     PPDFileStream(PPDFile* file, bool refills = true, int64_t blockLimit = kBlockSize);
+    // The stream of the document parse, with a block sized for the file as
+    // above.
+    PPDFileStream(PPDFile* file, WholeLines);
     // Frees the block; the file stays open.
     ~PPDFileStream() override;
 
@@ -44,6 +56,9 @@ public:
     int64_t BlockCapacity() const { return capacity; }
 
 private:
+    // Opens the file and allocates and fills the first block, of at most
+    // blockLimit bytes; for whole lines, of a part of the file.
+    void Start(int64_t blockLimit, bool wholeLines);
     void FillBlock();
     // The next block, past the LF of a CR LF pair split by the boundary;
     // false when the file has nothing more.
@@ -53,6 +68,8 @@ private:
     int64_t capacity;
     bool blockFromTempMem;
     PPDFile* file;
+    // The last read met the end of the file: there is no next block.
+    bool sawEnd;
     // Where a line cut by block boundaries is joined.
     std::string joined;
 };

@@ -3,28 +3,6 @@
 
 #include <cstring>
 
-PPDStream::PPDStream()
-    : begin(nullptr), end(nullptr), current(nullptr), status(kGood), endedOnCR(false) {}
-
-PPDStream::PPDStream(char const* buffer, int64_t length) : PPDStream() {
-    if (!buffer || length < 1)
-        status = kBad;
-    else
-        Setup(buffer, length);
-}
-
-PPDStream::~PPDStream() = default;
-
-void PPDStream::Setup(char const* buffer, int64_t length) {
-    if (!buffer || length < 1) {
-        status = kBad;
-        return;
-    }
-    begin = current = buffer;
-    end = buffer + length;
-    status = kGood;
-}
-
 void PPDStream::Initialize() {
     begin = end = current = nullptr;
     status = kGood;

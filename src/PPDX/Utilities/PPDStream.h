@@ -16,12 +16,13 @@ public:
     static constexpr int kLineBufferSize = 256;
     static constexpr int kMaxLineLength = kLineBufferSize - 1;
 
-    PPDStream();
+    PPDStream() : begin(nullptr), end(nullptr), current(nullptr), status(kGood), endedOnCR(false) {}
     // A null buffer or a length below 1 gives status bad and an empty range.
-    PPDStream(char const* buffer, int64_t length);
+    // Inline, as the parse makes one for every line.
+    PPDStream(char const* buffer, int64_t length) : PPDStream() { Setup(buffer, length); }
     PPDStream(PPDStream const& r) = default;
     PPDStream& operator=(PPDStream const& r) = default;
-    virtual ~PPDStream();
+    virtual ~PPDStream() = default;
 
     // Reads one line into line (kLineBufferSize bytes). True when the line
     // ended with a line break (LF, CR or CR LF, not stored). False at the end
@@ -35,9 +36,32 @@ public:
     // nothing is left. The view lasts until the next read from the stream.
     virtual bool ReadLine(std::string_view& line);
 
+    // As ReadLine. A line whose break lies inside the range, with a byte
+    // after it (so that a CR LF pair is seen whole), is handed out here
+    // without a call; any other goes to ReadLine.
+    bool NextLine(std::string_view& line) {
+        char const* const p = FindLineEnd(current, end);
+        if (end - p < 2)
+            return ReadLine(line);
+        line = std::string_view(current, static_cast<size_t>(p - current));
+        current = p + 1;
+        if (*p == '\r' && *current == '\n')
+            ++current;
+        status = kGood;
+        return true;
+    }
+
     // Re-points the stream; a null buffer or a length below 1 sets status bad
     // and keeps the range.
-    void Setup(char const* buffer, int64_t length);
+    void Setup(char const* buffer, int64_t length) {
+        if (!buffer || length < 1) {
+            status = kBad;
+            return;
+        }
+        begin = current = buffer;
+        end = buffer + length;
+        status = kGood;
+    }
     void Initialize();
 
     // At the end of the range: status end of file, c = -1, false.
@@ -70,9 +94,10 @@ public:
     char const* Current() const { return current; }
 
 protected:
-    // The first LF or CR in [p, limit), or limit.
-    static char const* FindLineEnd(char const* p, char const* limit) {
-        return bytescan::FindAnyOf<'\n', '\r'>(p, limit);
+    // The first LF or CR in [p, limit), or limit; p and limit lie in the
+    // range.
+    char const* FindLineEnd(char const* p, char const* limit) const {
+        return bytescan::FindAnyOf<'\n', '\r'>(p, limit, begin);
     }
 
     char const* begin;
