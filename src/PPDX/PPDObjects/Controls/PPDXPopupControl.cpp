@@ -29,7 +29,8 @@ constexpr std::size_t kProfileNameBufferSize = 64;
 
 bool SameKeyword(CString const* itemKeyword, char const* keyword) {
     char const* text = itemKeyword ? static_cast<char const*>(*itemKeyword) : nullptr;
-    return text && keyword && std::strcmp(text, keyword) == 0;
+    // Most keywords differ in their first byte: no call for those.
+    return text && keyword && text[0] == keyword[0] && std::strcmp(text, keyword) == 0;
 }
 
 char const* KeywordText(_PopupItem const* item) {
