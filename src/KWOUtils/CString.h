@@ -39,6 +39,8 @@ public:
     uint64_t Size() const { return Length(); }
     // True for no text and for "".
     bool Empty() const;
+    // False while the text lies in storage the string was given.
+    bool OwnsText() const { return text && !(length & kForeignText); }
 
     bool operator==(char const* s) const;
     // A right-hand string without text equals anything.

@@ -128,8 +128,10 @@ PPDXPopupControl::~PPDXPopupControl() {
 }
 
 void PPDXPopupControl::DeleteItems() {
+    // Most parsed items go with their block without a call each.
     for (_PopupItem* item : mItems)
-        delete item;
+        if (!item->HoldsNothingApart())
+            delete item;
     std::vector<_PopupItem*>().swap(mItems);
     ::operator delete(mItemBlock);
     mItemBlock = nullptr;

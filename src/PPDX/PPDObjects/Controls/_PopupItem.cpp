@@ -130,6 +130,12 @@ _PopupItem::~_PopupItem() {
     delete[] mDisplayName;
 }
 
+bool _PopupItem::HoldsNothingApart() const {
+    auto* self = const_cast<_PopupItem*>(this);
+    return mPacked && !mLocalName && !mDisplayName && (!psData || psData == self->InlineCode()) &&
+           (!keyword || (mInlineKeyword && keyword == self->InlineKeyword() && !keyword->OwnsText()));
+}
+
 cf::String const* _PopupItem::LocalName() const {
     if (!mLocalName && mPendingName)
         mLocalName = TextConverter::TranslationString(

@@ -62,6 +62,11 @@ struct _PopupItem {
         ::operator delete(block);
     }
 
+    // True when ending the record would free nothing: a packed record whose
+    // keyword, code and names are all still its own bytes. Such a record may
+    // simply be dropped with its block.
+    bool HoldsNothingApart() const;
+
     // The translation shown to the user, made on first request; null without one.
     cf::String const* LocalName() const;
     // Replaces the local name, taking over the caller's reference.
