@@ -21,6 +21,13 @@ public:
     long InsertView(std::string_view text);
     // The string with that identifier, or null.
     virtual const char* Find(long id) const;
+    // The same with its length; empty for an unknown identifier.
+    std::string_view View(long id) const {
+        if (id < 0 || static_cast<std::size_t>(id) >= mCount)
+            return {};
+        const Entry& entry = At(static_cast<std::size_t>(id));
+        return {entry.text, entry.length};
+    }
     // Identifier of the string, or -1 when it was never interned.
     virtual long Find(const char* text) const;
     virtual void Clear();
@@ -46,8 +53,10 @@ private:
 
     std::vector<std::unique_ptr<Entry[]>> mChunks;
     std::size_t mCount = 0;
-    // Open-addressed index of the entries: identifier + 1 per slot, 0 when
-    // free; its size is a power of two, at most half full.
+    // Open-addressed index of the entries, 0 when free; its size is a power
+    // of two, at most half full. A slot holds identifier + 1 in the bits of
+    // the mask and the hash's own bits above them, so that a probe passes
+    // over other strings without reading their entries.
     std::vector<std::uint32_t> mSlots;
     // The copies live in large blocks, so interning thousands of short
     // keywords costs one allocation per block.

@@ -2,6 +2,8 @@
 
 #include "PPDX/KVEngine/ConstraintsEngine.h"
 
+#include <cstring>
+
 UIConstraints::UIConstraints() = default;
 
 UIConstraints::~UIConstraints() = default;
@@ -42,12 +44,31 @@ void UIConstraints::Add(const char* key1, const char* option1, const char* key2,
     AddWords(key1, option1 ? option1 : "", key2, option2 ? option2 : "", requiresFlag);
 }
 
+long UIConstraints::InternWord(std::string_view word) {
+    // Keys share their first byte ('*'): the length and the last two bytes
+    // tell recent words apart well enough.
+    std::size_t const n = word.size();
+    std::size_t at = n;
+    if (n > 0)
+        at = at * 31 + static_cast<unsigned char>(word[n - 1]) * 7 +
+             static_cast<unsigned char>(word[n > 1 ? n - 2 : 0]);
+    at &= kRecentWords - 1;
+    if (std::uint32_t const held = mRecent[at]) {
+        std::string_view const known = mStrings.View(static_cast<long>(held) - 1);
+        if (known.size() == n && (n == 0 || std::memcmp(known.data(), word.data(), n) == 0))
+            return static_cast<long>(held) - 1;
+    }
+    long const id = mStrings.InsertView(word);
+    mRecent[at] = static_cast<std::uint32_t>(id + 1);
+    return id;
+}
+
 void UIConstraints::AddWords(std::string_view key1, std::string_view option1,
                              std::string_view key2, std::string_view option2, bool requiresFlag) {
-    long k1 = mStrings.InsertView(key1);
-    long o1 = mStrings.InsertView(option1);
-    long k2 = mStrings.InsertView(key2);
-    long o2 = mStrings.InsertView(option2);
+    long k1 = InternWord(key1);
+    long o1 = InternWord(option1);
+    long k2 = InternWord(key2);
+    long o2 = InternWord(option2);
     // The empty option is the wildcard.
     if (!option1.empty() && !option2.empty()) {
         ConstraintForest& forest = requiresFlag ? mRequiresForest : mConstraintForest;

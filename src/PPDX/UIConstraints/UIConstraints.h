@@ -16,6 +16,7 @@
 #include "PPDX/UIConstraints/KeyForest.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class ConstraintsEngine;
 
@@ -76,6 +77,10 @@ public:
     ConstraintsEngine& GetEngine() const;
 
 private:
+    // Identifier of one word of a constraint line, through the cache of
+    // recent words.
+    long InternWord(std::string_view word);
+
     ConstraintForest mConstraintForest;
     ConstraintForest mRequiresForest;
     CStringSoup mStrings;
@@ -83,4 +88,11 @@ private:
     KVCache mCurrentValues;
     KeyForest mKeyForest;
     std::vector<SpecialConstraint> mDeferred;
+    // Constraint lines come in runs naming the same few keys and options
+    // (a line and its mirror, then the next choice): the words seen last, by
+    // a cheap hash of their length and bytes, are checked before the table.
+    // Each holds identifier + 1, 0 when empty; the text is the table's, so a
+    // stale identifier can only miss.
+    static constexpr std::size_t kRecentWords = 32;
+    std::uint32_t mRecent[kRecentWords] = {};
 };
