@@ -101,7 +101,7 @@ std::size_t CStringSoup::Probe(std::string_view text, std::uint32_t hash) const 
         if ((slot & ~static_cast<std::uint32_t>(mask)) != tag)
             continue;
         const Entry& entry = At((slot & mask) - 1);
-        if (entry.length == text.size() && std::memcmp(entry.text, text.data(), text.size()) == 0)
+        if (entry.length == text.size() && SameBytes(entry.text, text.data(), text.size()))
             return at;
     }
 }

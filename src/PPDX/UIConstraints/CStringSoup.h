@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,31 @@ public:
     virtual void Clear();
     virtual std::size_t size() const;
 
+    // True when the n bytes at a and at b are the same. Keywords are short:
+    // a few overlapping loads instead of a call.
+    static bool SameBytes(const char* a, const char* b, std::size_t n) {
+        if (n >= 8) {
+            for (std::size_t at = 0; at + 8 < n; at += 8)
+                if (Load<std::uint64_t>(a + at) != Load<std::uint64_t>(b + at))
+                    return false;
+            return Load<std::uint64_t>(a + n - 8) == Load<std::uint64_t>(b + n - 8);
+        }
+        if (n >= 4)
+            return Load<std::uint32_t>(a) == Load<std::uint32_t>(b) &&
+                   Load<std::uint32_t>(a + n - 4) == Load<std::uint32_t>(b + n - 4);
+        for (std::size_t at = 0; at < n; ++at)
+            if (a[at] != b[at])
+                return false;
+        return true;
+    }
+
 private:
+    template <class T> static T Load(const char* p) {
+        T value;
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    }
+
     struct Entry {
         const char* text;
         std::uint32_t length;

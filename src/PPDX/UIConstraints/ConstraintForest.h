@@ -34,8 +34,16 @@ public:
     bool DisableConstraints(long key, long option, long key2, long option2);
     bool EnableConstraints(long key, long option, long key2, long option2);
 
+    // Builds the lists of the pairs inserted so far; every reader does it
+    // first, the parser once the whole PPD is read.
+    void Settle() const {
+        if (mPendingCount != 0)
+            const_cast<ConstraintForest*>(this)->SettlePending();
+    }
+
     // The key's tree, or null.
     const KeyConstraintTree* GetTree(long key) const {
+        Settle();
         if (key >= 0 && static_cast<std::size_t>(key) < mDense.size()) {
             const std::uint32_t slot = mDense[static_cast<std::size_t>(key)];
             return slot ? &mTrees[slot - 1] : nullptr;
@@ -45,6 +53,22 @@ public:
     std::size_t size() const { return mTrees.size(); }
 
 private:
+    // A pair inserted but not yet in its list: the tree's position in
+    // mTrees, the option and the excluded pair.
+    struct Pending {
+        std::uint32_t tree;
+        std::uint32_t option;
+        std::int32_t key2;
+        std::int32_t option2;
+    };
+
+    void SettlePending();
+    void DropPending();
+    // Builds every list of a tree that has none from its pending pairs in
+    // line order; listOf is a zeroed table over the options, left zeroed.
+    void BuildTree(KeyConstraintTree& tree, const Pending* pairs, std::size_t count,
+                   std::vector<std::uint32_t>& listOf);
+
     KeyConstraintTree* FindTree(long key) const;
     KeyConstraintTree& TreeFor(long key);
     // Calls f(KeyConstraintTree&) for every tree in key order.
@@ -57,4 +81,11 @@ private:
     // identifiers have no tree). Any other key is found through the map.
     std::vector<std::uint32_t> mDense;
     std::map<long, KeyConstraintTree*> mSparse;
+
+    // The parser's pairs are kept in order and put in their lists at once:
+    // each list is then allocated once at its final size. Chunks grow from
+    // small to kMaxChunk, so a small file's few lines cost little.
+    std::vector<std::unique_ptr<Pending[]>> mPendingChunks;
+    std::size_t mPendingCount = 0;
+    std::size_t mChunkFree = 0;
 };

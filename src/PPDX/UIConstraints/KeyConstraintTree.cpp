@@ -41,6 +41,15 @@ void KeyConstraintTree::insert(long option, const KVPair& pair) {
         slot.list.insert(pair);
 }
 
+KVPair* KeyConstraintTree::SharedBlock(std::size_t count) {
+    // Built once per tree: a second block would leave the first one's lists
+    // pointing at freed memory.
+    if (mShared || count == 0)
+        return nullptr;
+    mShared = std::make_unique<KVPair[]>(count);
+    return mShared.get();
+}
+
 std::unique_ptr<ItemConstraintList> KeyConstraintTree::GetItemConstraintList(long option) const {
     auto result = std::make_unique<ItemConstraintList>(option);
     ForEachEnabled(option, [&](const ItemConstraintList& list) { *result += list; });

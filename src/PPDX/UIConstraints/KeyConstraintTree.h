@@ -40,6 +40,15 @@ public:
         }
     }
 
+    // Building every list at once (a tree that has none yet): room for that
+    // many lists, then each list appended in option order; SharedBlock gives
+    // room for pairs that the lists borrow and the tree keeps.
+    bool HasLists() const { return !mEnabled.empty(); }
+    void ReserveLists(std::size_t count) { mEnabled.reserve(mEnabled.size() + count); }
+    ItemConstraintList& AppendList(long option) { return mEnabled.emplace_back(Slot{ItemConstraintList(option)}).list; }
+    ItemConstraintList& ListAt(std::size_t index) { return mEnabled[index].list; }
+    KVPair* SharedBlock(std::size_t count);
+
     // One tree's share of ConstraintForest::DisableConstraints and
     // EnableConstraints; they return the pairs of whole lists switched.
     std::set<KVPair> DisableLists(long option, long key2, long option2);
@@ -64,4 +73,7 @@ private:
     // The copies taken when lists are switched off; made on first use, as
     // most trees never see one.
     std::unique_ptr<std::map<long, ItemConstraintList>> mDisabled;
+    // The pairs of the lists built at once, in one block instead of one
+    // array per list.
+    std::unique_ptr<KVPair[]> mShared;
 };

@@ -2,7 +2,6 @@
 
 #include "PPDX/KVEngine/ConstraintsEngine.h"
 
-#include <cstring>
 
 UIConstraints::UIConstraints() = default;
 
@@ -45,17 +44,16 @@ void UIConstraints::Add(const char* key1, const char* option1, const char* key2,
 }
 
 long UIConstraints::InternWord(std::string_view word) {
-    // Keys share their first byte ('*'): the length and the last two bytes
+    // Keys share their first byte ('*'): the length and the last four bytes
     // tell recent words apart well enough.
     std::size_t const n = word.size();
-    std::size_t at = n;
-    if (n > 0)
-        at = at * 31 + static_cast<unsigned char>(word[n - 1]) * 7 +
-             static_cast<unsigned char>(word[n > 1 ? n - 2 : 0]);
-    at &= kRecentWords - 1;
+    std::size_t hash = n;
+    for (std::size_t i = n > 4 ? n - 4 : 0; i < n; ++i)
+        hash = hash * 131 + static_cast<unsigned char>(word[i]);
+    std::size_t const at = (hash ^ (hash >> 7)) & (kRecentWords - 1);
     if (std::uint32_t const held = mRecent[at]) {
         std::string_view const known = mStrings.View(static_cast<long>(held) - 1);
-        if (known.size() == n && (n == 0 || std::memcmp(known.data(), word.data(), n) == 0))
+        if (known.size() == n && CStringSoup::SameBytes(known.data(), word.data(), n))
             return static_cast<long>(held) - 1;
     }
     long const id = mStrings.InsertView(word);
@@ -79,6 +77,13 @@ void UIConstraints::AddWords(std::string_view key1, std::string_view option1,
 }
 
 void UIConstraints::Resolve() {
+    ExpandDeferred();
+    // The lists are built here, once, rather than on the first question.
+    mConstraintForest.Settle();
+    mRequiresForest.Settle();
+}
+
+void UIConstraints::ExpandDeferred() {
     long wildcard = mStrings.Find("");
     if (wildcard < 0)
         return;

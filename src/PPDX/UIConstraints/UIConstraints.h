@@ -80,6 +80,7 @@ private:
     // Identifier of one word of a constraint line, through the cache of
     // recent words.
     long InternWord(std::string_view word);
+    void ExpandDeferred();
 
     ConstraintForest mConstraintForest;
     ConstraintForest mRequiresForest;
@@ -93,6 +94,6 @@ private:
     // a cheap hash of their length and bytes, are checked before the table.
     // Each holds identifier + 1, 0 when empty; the text is the table's, so a
     // stale identifier can only miss.
-    static constexpr std::size_t kRecentWords = 32;
+    static constexpr std::size_t kRecentWords = 64;
     std::uint32_t mRecent[kRecentWords] = {};
 };
