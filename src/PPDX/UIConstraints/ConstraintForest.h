@@ -53,21 +53,7 @@ public:
     std::size_t size() const { return mTrees.size(); }
 
 private:
-    // A pair inserted but not yet in its list: the tree's position in
-    // mTrees, the option and the excluded pair.
-    struct Pending {
-        std::uint32_t tree;
-        std::uint32_t option;
-        std::int32_t key2;
-        std::int32_t option2;
-    };
-
     void SettlePending();
-    void DropPending();
-    // Builds every list of a tree that has none from its pending pairs in
-    // line order; listOf is a zeroed table over the options, left zeroed.
-    void BuildTree(KeyConstraintTree& tree, const Pending* pairs, std::size_t count,
-                   std::vector<std::uint32_t>& listOf);
 
     KeyConstraintTree* FindTree(long key) const;
     KeyConstraintTree& TreeFor(long key);
@@ -82,10 +68,7 @@ private:
     std::vector<std::uint32_t> mDense;
     std::map<long, KeyConstraintTree*> mSparse;
 
-    // The parser's pairs are kept in order and put in their lists at once:
-    // each list is then allocated once at its final size. Chunks grow from
-    // small to kMaxChunk, so a small file's few lines cost little.
-    std::vector<std::unique_ptr<Pending[]>> mPendingChunks;
+    // Pairs waiting in their trees, and the largest option among them.
     std::size_t mPendingCount = 0;
-    std::size_t mChunkFree = 0;
+    std::uint32_t mPendingOptionMax = 0;
 };

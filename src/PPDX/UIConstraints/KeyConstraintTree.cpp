@@ -10,9 +10,25 @@ bool Matches(const KVPair& pair, long key2, long option2) {
 
 } // namespace
 
+struct KeyConstraintTree::PendingChunk {
+    struct Pair {
+        std::uint32_t option;
+        std::int32_t key2;
+        std::int32_t option2;
+    };
+    std::unique_ptr<PendingChunk> older;
+    std::uint32_t capacity = 0;
+    std::uint32_t used = 0;
+    std::unique_ptr<Pair[]> pairs;
+};
+
 KeyConstraintTree::KeyConstraintTree(long key) : mKey(key) {}
 
-KeyConstraintTree::~KeyConstraintTree() = default;
+KeyConstraintTree::~KeyConstraintTree() {
+    // The chunks one by one, not by recursion through their links.
+    while (mPending)
+        mPending = std::move(mPending->older);
+}
 
 std::vector<KeyConstraintTree::Slot>::const_iterator
 KeyConstraintTree::LowerBound(long option) const {
@@ -41,13 +57,83 @@ void KeyConstraintTree::insert(long option, const KVPair& pair) {
         slot.list.insert(pair);
 }
 
-KVPair* KeyConstraintTree::SharedBlock(std::size_t count) {
-    // Built once per tree: a second block would leave the first one's lists
-    // pointing at freed memory.
-    if (mShared || count == 0)
-        return nullptr;
-    mShared = std::make_unique<KVPair[]>(count);
-    return mShared.get();
+void KeyConstraintTree::AddPending(std::uint32_t option, std::int32_t key2, std::int32_t option2) {
+    if (!mPending || mPending->used == mPending->capacity) {
+        // Most keys have a few lines, some thousands.
+        const std::uint32_t capacity = mPending ? std::min<std::uint32_t>(2 * mPending->capacity, 1024) : 4;
+        auto chunk = std::make_unique<PendingChunk>();
+        chunk->older = std::move(mPending);
+        chunk->capacity = capacity;
+        chunk->pairs = std::make_unique_for_overwrite<PendingChunk::Pair[]>(capacity);
+        mPending = std::move(chunk);
+    }
+    mPending->pairs[mPending->used++] = {option, key2, option2};
+}
+
+void KeyConstraintTree::BuildLists(std::vector<std::uint32_t>& listOf) {
+    // The chunks oldest first, so that each list keeps line order.
+    std::vector<const PendingChunk*> chunks;
+    for (const PendingChunk* chunk = mPending.get(); chunk; chunk = chunk->older.get())
+        chunks.push_back(chunk);
+    auto forEachPair = [&chunks](auto&& f) {
+        for (auto chunk = chunks.rbegin(); chunk != chunks.rend(); ++chunk)
+            for (std::uint32_t i = 0; i < (*chunk)->used; ++i)
+                f((*chunk)->pairs[i]);
+    };
+    auto pairOf = [](const PendingChunk::Pair& p) { return KVPair(p.key2, p.option2); };
+    if (!mEnabled.empty()) {
+        // Lists made before (a reader came between two runs of lines): the
+        // pairs join them one by one.
+        forEachPair([&](const PendingChunk::Pair& p) { insert(p.option, pairOf(p)); });
+        mPending.reset();
+        return;
+    }
+    // The options with the number of their pairs, then in option order.
+    struct List {
+        std::uint32_t option;
+        std::uint32_t count;
+        KVPair* fill; // the next borrowed place; null for a list of one pair
+    };
+    std::vector<List> lists;
+    forEachPair([&](const PendingChunk::Pair& p) {
+        std::uint32_t& number = listOf[p.option];
+        if (number == 0) {
+            lists.push_back({p.option, 0, nullptr});
+            number = static_cast<std::uint32_t>(lists.size());
+        }
+        ++lists[number - 1].count;
+    });
+    std::sort(lists.begin(), lists.end(),
+              [](const List& a, const List& b) { return a.option < b.option; });
+    std::size_t shared = 0;
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        listOf[lists[l].option] = static_cast<std::uint32_t>(l + 1);
+        shared += lists[l].count > 1 ? lists[l].count : 0;
+    }
+    // A tree without lists never had a block.
+    if (shared != 0)
+        mShared = std::make_unique<KVPair[]>(shared);
+    KVPair* block = mShared.get();
+    mEnabled.reserve(lists.size());
+    for (List& list : lists) {
+        ItemConstraintList& made = mEnabled.emplace_back(Slot{ItemConstraintList(list.option)}).list;
+        if (list.count > 1) {
+            made.Borrow(block, list.count);
+            list.fill = block;
+            block += list.count;
+        }
+    }
+    forEachPair([&](const PendingChunk::Pair& p) {
+        const std::uint32_t number = listOf[p.option];
+        List& list = lists[number - 1];
+        if (list.fill != nullptr)
+            *list.fill++ = pairOf(p);
+        else
+            mEnabled[number - 1].list.insert(pairOf(p));
+    });
+    for (const List& list : lists)
+        listOf[list.option] = 0;
+    mPending.reset();
 }
 
 std::unique_ptr<ItemConstraintList> KeyConstraintTree::GetItemConstraintList(long option) const {

@@ -2,6 +2,7 @@
 // plus the copies taken when constraints are switched off at run time.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -40,14 +41,15 @@ public:
         }
     }
 
-    // Building every list at once (a tree that has none yet): room for that
-    // many lists, then each list appended in option order; SharedBlock gives
-    // room for pairs that the lists borrow and the tree keeps.
-    bool HasLists() const { return !mEnabled.empty(); }
-    void ReserveLists(std::size_t count) { mEnabled.reserve(mEnabled.size() + count); }
-    ItemConstraintList& AppendList(long option) { return mEnabled.emplace_back(Slot{ItemConstraintList(option)}).list; }
-    ItemConstraintList& ListAt(std::size_t index) { return mEnabled[index].list; }
-    KVPair* SharedBlock(std::size_t count);
+    // The parser's pairs wait in line order and are put in their lists at
+    // once by BuildLists: each list is then allocated once, at its final
+    // size, and the lists of several pairs share one block. Only identifiers
+    // that fit in 32 bits wait; the option must be below the size of the
+    // table given to BuildLists.
+    void AddPending(std::uint32_t option, std::int32_t key2, std::int32_t option2);
+    bool HasPending() const { return mPending != nullptr; }
+    // listOf: a zeroed table over the options, left zeroed.
+    void BuildLists(std::vector<std::uint32_t>& listOf);
 
     // One tree's share of ConstraintForest::DisableConstraints and
     // EnableConstraints; they return the pairs of whole lists switched.
@@ -73,6 +75,10 @@ private:
     // The copies taken when lists are switched off; made on first use, as
     // most trees never see one.
     std::unique_ptr<std::map<long, ItemConstraintList>> mDisabled;
+    // The waiting pairs, in chunks that grow as a key's lines add up; the
+    // newest chunk first.
+    struct PendingChunk;
+    std::unique_ptr<PendingChunk> mPending;
     // The pairs of the lists built at once, in one block instead of one
     // array per list.
     std::unique_ptr<KVPair[]> mShared;
