@@ -164,6 +164,7 @@ long CStringSoup::Find(const char* text) const {
 }
 
 void CStringSoup::Clear() {
+    ++mGeneration;
     mChunks.clear();
     mCount = 0;
     mSlots.assign(kInitialSlots, 0);

@@ -33,6 +33,8 @@ public:
     virtual long Find(const char* text) const;
     virtual void Clear();
     virtual std::size_t size() const;
+    // Changes on every Clear(): identifiers kept from before name nothing.
+    std::uint32_t Generation() const { return mGeneration; }
 
     // True when the n bytes at a and at b are the same. Keywords are short:
     // a few overlapping loads instead of a call.
@@ -90,4 +92,5 @@ private:
     char* mBlockNext = nullptr;
     // Blocks start small and double: a small file's strings take a few KB.
     std::size_t mNextBlockSize = 0;
+    std::uint32_t mGeneration = 0;
 };

@@ -2,6 +2,9 @@
 
 #include "PPDX/KVEngine/ConstraintsEngine.h"
 
+#include <algorithm>
+#include <cstring>
+
 
 UIConstraints::UIConstraints() = default;
 
@@ -44,25 +47,40 @@ void UIConstraints::Add(const char* key1, const char* option1, const char* key2,
 }
 
 long UIConstraints::InternWord(std::string_view word) {
+    const std::size_t n = word.size();
+    if (!mRecent || n == 0 || n > sizeof RecentWord::bytes)
+        return mStrings.InsertView(word);
     // Keys share their first byte ('*'): the length and the last four bytes
     // tell recent words apart well enough.
-    std::size_t const n = word.size();
-    std::size_t hash = n;
-    for (std::size_t i = n > 4 ? n - 4 : 0; i < n; ++i)
-        hash = hash * 131 + static_cast<unsigned char>(word[i]);
-    std::size_t const at = (hash ^ (hash >> 7)) & (kRecentWords - 1);
-    if (std::uint32_t const held = mRecent[at]) {
-        std::string_view const known = mStrings.View(static_cast<long>(held) - 1);
-        if (known.size() == n && CStringSoup::SameBytes(known.data(), word.data(), n))
-            return static_cast<long>(held) - 1;
+    std::uint32_t tail = 0;
+    if (n >= 4) {
+        std::memcpy(&tail, word.data() + n - 4, 4);
+    } else {
+        for (char c : word)
+            tail = (tail << 8) | static_cast<unsigned char>(c);
     }
-    long const id = mStrings.InsertView(word);
-    mRecent[at] = static_cast<std::uint32_t>(id + 1);
+    const std::uint32_t hash = (tail ^ (static_cast<std::uint32_t>(n) * 0x9E3779B9u)) * 0x85EBCA6Bu;
+    RecentWord& recent = mRecent[hash >> (32 - kRecentBits)];
+    if (recent.length == n && CStringSoup::SameBytes(recent.bytes, word.data(), n))
+        return recent.id;
+    const long id = mStrings.InsertView(word);
+    if (id >= 0 && id <= static_cast<long>(UINT32_MAX)) {
+        recent.id = static_cast<std::uint32_t>(id);
+        recent.length = static_cast<std::uint8_t>(n);
+        std::memcpy(recent.bytes, word.data(), n);
+    }
     return id;
 }
 
 void UIConstraints::AddWords(std::string_view key1, std::string_view option1,
                              std::string_view key2, std::string_view option2, bool requiresFlag) {
+    if (mRecent && mRecentGeneration != mStrings.Generation()) {
+        std::fill_n(mRecent.get(), std::size_t{1} << kRecentBits, RecentWord{});
+        mRecentGeneration = mStrings.Generation();
+    } else if (!mRecent && ++mLinesAdded == kRecentAfterLines) {
+        mRecent = std::make_unique<RecentWord[]>(std::size_t{1} << kRecentBits);
+        mRecentGeneration = mStrings.Generation();
+    }
     long k1 = InternWord(key1);
     long o1 = InternWord(option1);
     long k2 = InternWord(key2);

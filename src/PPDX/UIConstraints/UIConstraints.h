@@ -91,9 +91,17 @@ private:
     std::vector<SpecialConstraint> mDeferred;
     // Constraint lines come in runs naming the same few keys and options
     // (a line and its mirror, then the next choice): the words seen last, by
-    // a cheap hash of their length and bytes, are checked before the table.
-    // Each holds identifier + 1, 0 when empty; the text is the table's, so a
-    // stale identifier can only miss.
-    static constexpr std::size_t kRecentWords = 64;
-    std::uint32_t mRecent[kRecentWords] = {};
+    // a cheap hash of their length and last bytes, with their bytes, are
+    // checked before the table. Made once a file has shown many lines; wiped
+    // when the table is cleared.
+    struct RecentWord {
+        std::uint32_t id;
+        std::uint8_t length; // 0 for an empty place
+        char bytes[27];
+    };
+    static constexpr unsigned kRecentBits = 6;
+    static constexpr std::size_t kRecentAfterLines = 32;
+    std::unique_ptr<RecentWord[]> mRecent;
+    std::uint32_t mRecentGeneration = 0;
+    std::size_t mLinesAdded = 0;
 };
