@@ -53,7 +53,7 @@ void KeyConstraintTree::insert(long option, const KVPair& pair) {
         return;
     }
     auto& slot = mEnabled[static_cast<std::size_t>(at - mEnabled.cbegin())];
-    if (slot.live)
+    if (Live(slot))
         slot.list.insert(pair);
 }
 
@@ -144,26 +144,27 @@ std::unique_ptr<ItemConstraintList> KeyConstraintTree::GetItemConstraintList(lon
 
 const ItemConstraintList* KeyConstraintTree::FindEnabled(long option) const {
     auto at = LowerBound(option);
-    if (at == mEnabled.cend() || at->list.Option() != option || !at->live)
+    if (at == mEnabled.cend() || at->list.Option() != option || !Live(*at))
         return nullptr;
     return &at->list;
 }
 
 void KeyConstraintTree::KeepDisabledCopy(long option, const ItemConstraintList& list) {
-    if (!mDisabled)
-        mDisabled = std::make_unique<std::map<long, ItemConstraintList>>();
+    if (!mSwitched)
+        mSwitched = std::make_unique<Switched>();
+    std::map<long, ItemConstraintList>& copies = mSwitched->copies;
     ItemConstraintList copy(list);
     // Pairs switched off earlier and not yet back stay in the copy, so that a
     // second partial switch-off does not lose them for good.
-    auto older = mDisabled->find(option);
-    if (older != mDisabled->end()) {
+    auto older = copies.find(option);
+    if (older != copies.end()) {
         for (const KVPair& pair : older->second.Pairs()) {
             auto held = copy.Pairs();
             if (std::find(held.begin(), held.end(), pair) == held.end())
                 copy.insert(pair);
         }
     }
-    (*mDisabled)[option] = std::move(copy);
+    copies[option] = std::move(copy);
 }
 
 std::set<KVPair> KeyConstraintTree::DisableLists(long option, long key2, long option2) {
@@ -173,13 +174,13 @@ std::set<KVPair> KeyConstraintTree::DisableLists(long option, long key2, long op
         if (option != -1 && opt != option)
             continue;
         // An emptied slot has nothing left to switch off; its copy stays as taken.
-        if (!slot.live)
+        if (!Live(slot))
             continue;
         KeepDisabledCopy(opt, slot.list);
         if (key2 < 0) {
             switched.insert(slot.list.Pairs().begin(), slot.list.Pairs().end());
             slot.list.Release();
-            slot.live = false;
+            mSwitched->emptied.insert(opt);
         } else {
             ItemConstraintList kept(opt);
             for (const KVPair& pair : slot.list.Pairs()) {
@@ -198,10 +199,10 @@ std::set<KVPair> KeyConstraintTree::EnableLists(long option, long key2, long opt
         const long opt = slot.list.Option();
         if (option != -1 && opt != option)
             continue;
-        if (!mDisabled)
+        if (!mSwitched)
             continue;
-        auto copy = mDisabled->find(opt);
-        if (copy == mDisabled->end())
+        auto copy = mSwitched->copies.find(opt);
+        if (copy == mSwitched->copies.end())
             continue;
         const ItemConstraintList& disabled = copy->second;
         if (key2 < 0) {
@@ -209,7 +210,7 @@ std::set<KVPair> KeyConstraintTree::EnableLists(long option, long key2, long opt
             switched.insert(disabled.Pairs().begin(), disabled.Pairs().end());
         } else {
             std::set<KVPair> joined;
-            if (slot.live)
+            if (Live(slot))
                 joined.insert(slot.list.Pairs().begin(), slot.list.Pairs().end());
             for (const KVPair& pair : disabled.Pairs()) {
                 if (Matches(pair, key2, option2))
@@ -220,7 +221,7 @@ std::set<KVPair> KeyConstraintTree::EnableLists(long option, long key2, long opt
                 list.insert(pair);
             slot.list = std::move(list);
         }
-        slot.live = true;
+        mSwitched->emptied.erase(opt);
     }
     return switched;
 }

@@ -36,7 +36,7 @@ public:
             return;
         }
         for (const Slot& slot : mEnabled) {
-            if (slot.live)
+            if (Live(slot))
                 f(slot.list);
         }
     }
@@ -61,8 +61,17 @@ private:
     // constraints were switched off as a whole.
     struct Slot {
         ItemConstraintList list;
-        bool live = true;
     };
+    // What switching constraints off left: the copies of the lists as they
+    // were, and the options whose slots were emptied.
+    struct Switched {
+        std::map<long, ItemConstraintList> copies;
+        std::set<long> emptied;
+    };
+
+    bool Live(const Slot& slot) const {
+        return !mSwitched || !mSwitched->emptied.contains(slot.list.Option());
+    }
 
     // The slot of the option, or the place where it would go.
     std::vector<Slot>::const_iterator LowerBound(long option) const;
@@ -72,9 +81,9 @@ private:
     // Ordered by option. A key has a handful of options, so a sorted array is
     // both the smallest and the fastest map.
     std::vector<Slot> mEnabled;
-    // The copies taken when lists are switched off; made on first use, as
-    // most trees never see one.
-    std::unique_ptr<std::map<long, ItemConstraintList>> mDisabled;
+    // Made on first switch-off, as most trees never see one (a flag in each
+    // slot would cost more than the whole of it).
+    std::unique_ptr<Switched> mSwitched;
     // The waiting pairs, in chunks that grow as a key's lines add up; the
     // newest chunk first.
     struct PendingChunk;
