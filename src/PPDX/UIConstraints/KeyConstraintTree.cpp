@@ -60,7 +60,8 @@ void KeyConstraintTree::insert(long option, const KVPair& pair) {
 void KeyConstraintTree::AddPending(std::uint32_t option, std::int32_t key2, std::int32_t option2) {
     if (!mPending || mPending->used == mPending->capacity) {
         // Most keys have a few lines, some thousands.
-        const std::uint32_t capacity = mPending ? std::min<std::uint32_t>(2 * mPending->capacity, 1024) : 4;
+        const std::uint32_t capacity =
+            mPending ? std::min<std::uint32_t>(2 * mPending->capacity, 1024) : 4;
         auto chunk = std::make_unique<PendingChunk>();
         chunk->older = std::move(mPending);
         chunk->capacity = capacity;
@@ -116,7 +117,8 @@ void KeyConstraintTree::BuildLists(std::vector<std::uint32_t>& listOf) {
     KVPair* block = mShared.get();
     mEnabled.reserve(lists.size());
     for (List& list : lists) {
-        ItemConstraintList& made = mEnabled.emplace_back(Slot{ItemConstraintList(list.option)}).list;
+        ItemConstraintList& made =
+            mEnabled.emplace_back(Slot{ItemConstraintList(list.option)}).list;
         if (list.count > 1) {
             made.Borrow(block, list.count);
             list.fill = block;
