@@ -1,6 +1,7 @@
 #include "PPDX/UIConstraints/KeyConstraintTree.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -10,25 +11,9 @@ bool Matches(const KVPair& pair, long key2, long option2) {
 
 } // namespace
 
-struct KeyConstraintTree::PendingChunk {
-    struct Pair {
-        std::uint32_t option;
-        std::int32_t key2;
-        std::int32_t option2;
-    };
-    std::unique_ptr<PendingChunk> older;
-    std::uint32_t capacity = 0;
-    std::uint32_t used = 0;
-    std::unique_ptr<Pair[]> pairs;
-};
-
 KeyConstraintTree::KeyConstraintTree(long key) : mKey(key) {}
 
-KeyConstraintTree::~KeyConstraintTree() {
-    // The chunks one by one, not by recursion through their links.
-    while (mPending)
-        mPending = std::move(mPending->older);
-}
+KeyConstraintTree::~KeyConstraintTree() = default;
 
 std::vector<KeyConstraintTree::Slot>::const_iterator
 KeyConstraintTree::LowerBound(long option) const {
@@ -58,35 +43,31 @@ void KeyConstraintTree::insert(long option, const KVPair& pair) {
 }
 
 void KeyConstraintTree::AddPending(std::uint32_t option, std::int32_t key2, std::int32_t option2) {
-    if (!mPending || mPending->used == mPending->capacity) {
+    if (mPendingCount == mPendingRoom) {
         // Most keys have a few lines, some thousands.
-        const std::uint32_t capacity =
-            mPending ? std::min<std::uint32_t>(2 * mPending->capacity, 1024) : 4;
-        auto chunk = std::make_unique<PendingChunk>();
-        chunk->older = std::move(mPending);
-        chunk->capacity = capacity;
-        chunk->pairs = std::make_unique_for_overwrite<PendingChunk::Pair[]>(capacity);
-        mPending = std::move(chunk);
+        const std::uint32_t room = mPendingRoom ? 2 * mPendingRoom : 4;
+        auto grown = std::make_unique_for_overwrite<PendingPair[]>(room);
+        std::copy_n(mPending.get(), mPendingCount, grown.get());
+        mPending = std::move(grown);
+        mPendingRoom = room;
     }
-    mPending->pairs[mPending->used++] = {option, key2, option2};
+    mPending[mPendingCount++] = {option, key2, option2};
 }
 
 void KeyConstraintTree::BuildLists(std::vector<std::uint32_t>& listOf) {
-    // The chunks oldest first, so that each list keeps line order.
-    std::vector<const PendingChunk*> chunks;
-    for (const PendingChunk* chunk = mPending.get(); chunk; chunk = chunk->older.get())
-        chunks.push_back(chunk);
-    auto forEachPair = [&chunks](auto&& f) {
-        for (auto chunk = chunks.rbegin(); chunk != chunks.rend(); ++chunk)
-            for (std::uint32_t i = 0; i < (*chunk)->used; ++i)
-                f((*chunk)->pairs[i]);
+    const std::span<const PendingPair> pending(mPending.get(), mPendingCount);
+    auto done = [this] {
+        mPending.reset();
+        mPendingCount = 0;
+        mPendingRoom = 0;
     };
-    auto pairOf = [](const PendingChunk::Pair& p) { return KVPair(p.key2, p.option2); };
+    auto pairOf = [](const PendingPair& p) { return KVPair(p.key2, p.option2); };
     if (!mEnabled.empty()) {
         // Lists made before (a reader came between two runs of lines): the
         // pairs join them one by one.
-        forEachPair([&](const PendingChunk::Pair& p) { insert(p.option, pairOf(p)); });
-        mPending.reset();
+        for (const PendingPair& p : pending)
+            insert(p.option, pairOf(p));
+        done();
         return;
     }
     // The options with the number of their pairs, then in option order.
@@ -96,14 +77,15 @@ void KeyConstraintTree::BuildLists(std::vector<std::uint32_t>& listOf) {
         KVPair* fill; // the next borrowed place; null for a list of one pair
     };
     std::vector<List> lists;
-    forEachPair([&](const PendingChunk::Pair& p) {
+    lists.reserve(std::min<std::size_t>(pending.size(), 64));
+    for (const PendingPair& p : pending) {
         std::uint32_t& number = listOf[p.option];
         if (number == 0) {
             lists.push_back({p.option, 0, nullptr});
             number = static_cast<std::uint32_t>(lists.size());
         }
         ++lists[number - 1].count;
-    });
+    }
     std::sort(lists.begin(), lists.end(),
               [](const List& a, const List& b) { return a.option < b.option; });
     std::size_t shared = 0;
@@ -125,17 +107,17 @@ void KeyConstraintTree::BuildLists(std::vector<std::uint32_t>& listOf) {
             block += list.count;
         }
     }
-    forEachPair([&](const PendingChunk::Pair& p) {
+    for (const PendingPair& p : pending) {
         const std::uint32_t number = listOf[p.option];
         List& list = lists[number - 1];
         if (list.fill != nullptr)
             *list.fill++ = pairOf(p);
         else
             mEnabled[number - 1].list.insert(pairOf(p));
-    });
+    }
     for (const List& list : lists)
         listOf[list.option] = 0;
-    mPending.reset();
+    done();
 }
 
 std::unique_ptr<ItemConstraintList> KeyConstraintTree::GetItemConstraintList(long option) const {

@@ -47,7 +47,7 @@ public:
     // that fit in 32 bits wait; the option must be below the size of the
     // table given to BuildLists.
     void AddPending(std::uint32_t option, std::int32_t key2, std::int32_t option2);
-    bool HasPending() const { return mPending != nullptr; }
+    bool HasPending() const { return mPendingCount != 0; }
     // listOf: a zeroed table over the options, left zeroed.
     void BuildLists(std::vector<std::uint32_t>& listOf);
 
@@ -84,10 +84,15 @@ private:
     // Made on first switch-off, as most trees never see one (a flag in each
     // slot would cost more than the whole of it).
     std::unique_ptr<Switched> mSwitched;
-    // The waiting pairs, in chunks that grow as a key's lines add up; the
-    // newest chunk first.
-    struct PendingChunk;
-    std::unique_ptr<PendingChunk> mPending;
+    // The waiting pairs, in an array that doubles as a key's lines add up.
+    struct PendingPair {
+        std::uint32_t option;
+        std::int32_t key2;
+        std::int32_t option2;
+    };
+    std::unique_ptr<PendingPair[]> mPending;
+    std::uint32_t mPendingCount = 0;
+    std::uint32_t mPendingRoom = 0;
     // The pairs of the lists built at once, in one block instead of one
     // array per list.
     std::unique_ptr<KVPair[]> mShared;
