@@ -22,13 +22,6 @@ public:
     long InsertView(std::string_view text);
     // The string with that identifier, or null.
     virtual const char* Find(long id) const;
-    // The same with its length; empty for an unknown identifier.
-    std::string_view View(long id) const {
-        if (id < 0 || static_cast<std::size_t>(id) >= mCount)
-            return {};
-        const Entry& entry = At(static_cast<std::size_t>(id));
-        return {entry.text, entry.length};
-    }
     // Identifier of the string, or -1 when it was never interned.
     virtual long Find(const char* text) const;
     virtual void Clear();

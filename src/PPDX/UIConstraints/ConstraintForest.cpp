@@ -13,6 +13,8 @@ bool IsDense(long key) {
     return key >= 0 && key < kDenseLimit;
 }
 
+constexpr std::size_t kMaxPending = std::size_t{1} << 30;
+
 bool FitsInt32(long value) {
     return value >= INT32_MIN && value <= INT32_MAX;
 }
@@ -62,6 +64,9 @@ template <class F> void ConstraintForest::ForEachTree(F&& f) {
 }
 
 void ConstraintForest::insert(long key, long option, const KVPair& pair) {
+    // A key's waiting pairs are counted in 32 bits.
+    if (mPendingCount >= kMaxPending)
+        Settle();
     if (!IsDense(key) || !IsDense(option) || !FitsInt32(pair.first) || !FitsInt32(pair.second)) {
         // Identifiers the parser never makes go straight in, after the
         // pairs before them.

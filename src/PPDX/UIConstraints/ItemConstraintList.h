@@ -37,9 +37,11 @@ public:
     std::span<const KVPair> Pairs() const { return {Data(), mSize}; }
     // Drops every pair and the room they took.
     void Release();
-    // Makes an empty list show the count pairs at `pairs` without owning
-    // them: its owner (a tree building its lists at once) keeps them for the
-    // list's life. A later insert moves the pairs to a heap array of its own.
+    // Makes the list show the count pairs at `pairs` without owning them:
+    // their owner (a tree building its lists at once) keeps them for the
+    // list's life, and for the life of any list moved from it. A copy owns
+    // its pairs, and a later insert moves them to a heap array of the list's
+    // own.
     void Borrow(KVPair* pairs, std::size_t count);
 
 private:

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 UIConstraints::UIConstraints() = default;
 
 UIConstraints::~UIConstraints() = default;
