@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PPDX/KVEngine/ConstraintsEngine.h"
@@ -103,6 +104,55 @@ void BM_BuildStore(benchmark::State& state) {
     state.counters["strings"] = static_cast<double>(store->GetConstraintStrings()->size());
 }
 BENCHMARK(BM_BuildStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The parser's share: constraint lines shaped like those of large real PPDs
+// (each stated both ways, in runs over the choices of a few dozen keys) fed
+// to AddWords, the lists built, and the store torn down.
+void BM_ConstraintLines(benchmark::State& state) {
+    std::vector<std::string> keys, choices;
+    for (int k = 0; k < 50; ++k)
+        keys.push_back("*Option" + std::to_string(k) + (k % 2 ? "Tray" : "Finishing"));
+    for (int c = 0; c < 12; ++c)
+        choices.push_back((c % 3 ? "Choice" : "Tray") + std::to_string(c));
+    std::vector<std::string> lines;
+    std::mt19937 random(99);
+    while (lines.size() < 9000) {
+        const int k1 = static_cast<int>(random() % 50);
+        const int k2 = (k1 + 1 + static_cast<int>(random() % 49)) % 50;
+        const int c2 = static_cast<int>(random() % 12);
+        for (int c1 = 0; c1 < 12; c1 += 1 + static_cast<int>(random() % 3)) {
+            const std::string a = keys[k1] + " " + choices[c1];
+            const std::string b = keys[k2] + " " + choices[c2];
+            lines.push_back(a + " " + b);
+            lines.push_back(b + " " + a);
+        }
+    }
+    struct Words {
+        std::string_view w[4];
+    };
+    std::vector<Words> words;
+    for (const std::string& line : lines) {
+        Words split;
+        std::size_t from = 0;
+        for (auto& word : split.w) {
+            const std::size_t to = std::min(line.find(' ', from), line.size());
+            word = std::string_view(line).substr(from, to - from);
+            from = to + 1;
+        }
+        words.push_back(split);
+    }
+    for (auto _ : state) {
+        UIConstraints store;
+        for (const Words& line : words)
+            store.AddWords(line.w[0], line.w[1], line.w[2], line.w[3], false);
+        store.Resolve();
+        benchmark::DoNotOptimize(store.GetConstraintForest()->size());
+    }
+    state.counters["per_line"] = benchmark::Counter(static_cast<double>(words.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ConstraintLines)->Unit(benchmark::kMillisecond);
 
 // The question a pop-up asks for each of its items, by text as the document
 // forwards it; one iteration asks it for all 30,000 (key, choice) pairs.

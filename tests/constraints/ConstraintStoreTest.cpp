@@ -2,6 +2,7 @@
 // choice and constraint maps, and switching constraints off and on.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -301,6 +302,57 @@ TEST(ConstraintForest, ListsAreEmptyForUnknownOptionsAndNullForUnknownKeys) {
     EXPECT_EQ(ListOf(forest, 1, -1), (std::vector<KVPair>{{3, 30}, {2, 20}, {2, 21}}));
     forest.clear();
     EXPECT_EQ(forest.GetConstraintList(1, 11), nullptr);
+}
+
+// Lists are built in one go when first read; inserts after a read, and keys,
+// options or pairs too large to wait, must still land in line order.
+TEST(ConstraintForest, ListsKeepInsertOrderAcrossReadsAndLargeIdentifiers) {
+    std::mt19937 random(7);
+    const std::vector<long> keys{0, 1, 2, 5, -2, (1L << 20) + 3};
+    const std::vector<long> options{0, 3, 4, 9, (1L << 21) + 1};
+    ConstraintForest forest;
+    std::map<std::pair<long, long>, std::vector<KVPair>> model;
+    auto expected = [&](long key, long option) {
+        std::vector<KVPair> pairs;
+        bool tree = false;
+        for (const auto& [at, list] : model) {
+            if (at.first != key)
+                continue;
+            tree = true;
+            if (option == -1 || at.second == option)
+                pairs.insert(pairs.end(), list.begin(), list.end());
+        }
+        return std::pair(tree, pairs);
+    };
+    auto check = [&](long key, long option) {
+        auto [tree, pairs] = expected(key, option);
+        auto list = forest.GetConstraintList(key, option);
+        ASSERT_EQ(list != nullptr, tree) << key << " " << option;
+        if (list) {
+            EXPECT_EQ(std::vector<KVPair>(list->Pairs().begin(), list->Pairs().end()), pairs)
+                << key << " " << option;
+        }
+    };
+    for (int step = 0; step < 3000; ++step) {
+        // The large identifiers now and then: each goes in at once.
+        const long key = keys[random() % (random() % 50 ? 4 : keys.size())];
+        const long option = options[random() % (random() % 50 ? 4 : options.size())];
+        // Reads are rare enough for many pairs to wait between them.
+        if (random() % 150 == 0) {
+            check(key, random() % 2 ? option : -1);
+            continue;
+        }
+        KVPair pair(static_cast<long>(random() % 6), static_cast<long>(random() % 10));
+        if (random() % 40 == 0)
+            pair.second = 1L << 40; // beyond 32 bits
+        forest.insert(key, option, pair);
+        model[{key, option}].push_back(pair);
+    }
+    for (long key : keys) {
+        check(key, -1);
+        for (long option : options)
+            check(key, option);
+    }
 }
 
 // Key 1 option 10 excludes (2, 20) and (3, 30); option 11 excludes (2, 21).

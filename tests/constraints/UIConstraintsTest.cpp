@@ -4,6 +4,11 @@
 
 #include "ConstraintsFixture.h"
 
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 using constraints_test::TestStore;
@@ -127,6 +132,62 @@ TEST_F(Constrained, SwitchedOffConstraintsStopConstraining) {
     EXPECT_FALSE(Asks("*Media", "Tab"));
     ASSERT_TRUE(forest->EnableConstraints(store.Id("*Media"), store.Id("Tab"), -1, -1));
     EXPECT_TRUE(Asks("*Media", "Tab"));
+}
+
+// Words of many lines go through a cache of recent words; whatever it holds,
+// each word must get the table's identifier, also once the table is cleared.
+TEST(UIConstraintsAdd, WordsGetTheTablesIdentifiersThroughManyLinesAndAClear) {
+    std::vector<std::string> words;
+    for (int i = 0; i < 120; ++i)
+        words.push_back(i % 3 ? "o" + std::to_string(i) : "Option" + std::to_string(i));
+    words.push_back("A");
+    words.push_back("AB");
+    words.push_back("AVeryLongChoiceNameOfMoreThanThirtyBytes");
+    words.push_back("AVeryLongChoiceNameOfMoreThanThirtyBytez");
+    std::mt19937 random(3);
+    UIConstraints store;
+    struct Line {
+        std::string key1, option1, key2, option2;
+    };
+    auto feed = [&](const std::string& keyPrefix, int count) {
+        std::vector<Line> lines;
+        for (int i = 0; i < count; ++i) {
+            Line line{keyPrefix + std::to_string(random() % 30), words[random() % words.size()],
+                      keyPrefix + std::to_string(random() % 30), words[random() % words.size()]};
+            // Fresh copies, as the parser's line buffer changes under the views.
+            std::string buffer = line.key1 + line.option1 + line.key2 + line.option2;
+            std::string_view view(buffer);
+            std::size_t at = 0;
+            auto take = [&](const std::string& word) {
+                std::string_view taken = view.substr(at, word.size());
+                at += word.size();
+                return taken;
+            };
+            std::string_view k1 = take(line.key1), o1 = take(line.option1);
+            std::string_view k2 = take(line.key2), o2 = take(line.option2);
+            store.AddWords(k1, o1, k2, o2, false);
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    auto verify = [&](const std::vector<Line>& lines) {
+        const CStringSoup& soup = *store.GetConstraintStrings();
+        std::map<std::pair<long, long>, std::vector<KVPair>> model;
+        for (const Line& line : lines)
+            model[{soup.Find(line.key1.c_str()), soup.Find(line.option1.c_str())}].push_back(
+                {soup.Find(line.key2.c_str()), soup.Find(line.option2.c_str())});
+        for (const auto& [at, pairs] : model) {
+            auto list = store.GetConstraintForest()->GetConstraintList(at.first, at.second);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(std::vector<KVPair>(list->Pairs().begin(), list->Pairs().end()), pairs);
+        }
+    };
+    verify(feed("*K", 600));
+    // After a clear the words are interned anew, under other identifiers.
+    store.GetConstraintStrings()->Clear();
+    store.GetConstraintForest()->clear();
+    store.GetConstraintStrings()->Insert("shifts every identifier");
+    verify(feed("*Fresh", 300));
 }
 
 } // namespace

@@ -51,6 +51,12 @@ std::uint32_t HashBytes(std::string_view text) {
     return static_cast<std::uint32_t>(h >> 32);
 }
 
+// A slot's word: the identifier + 1 (below the table's size, as the table is
+// at most half full) under the mask, the hash's bits above it.
+std::uint32_t Slot(std::uint32_t hash, std::size_t id, std::size_t mask) {
+    return (hash & ~static_cast<std::uint32_t>(mask)) | static_cast<std::uint32_t>(id + 1);
+}
+
 } // namespace
 
 CStringSoup::CStringSoup() {
@@ -87,13 +93,15 @@ const char* CStringSoup::Store(std::string_view text) {
 
 std::size_t CStringSoup::Probe(std::string_view text, std::uint32_t hash) const {
     const std::size_t mask = mSlots.size() - 1;
+    const std::uint32_t tag = hash & ~static_cast<std::uint32_t>(mask);
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         const std::uint32_t slot = mSlots[at];
         if (slot == 0)
             return at;
-        const Entry& entry = At(slot - 1);
-        if (entry.hash == hash && entry.length == text.size() &&
-            std::memcmp(entry.text, text.data(), text.size()) == 0)
+        if ((slot & ~static_cast<std::uint32_t>(mask)) != tag)
+            continue;
+        const Entry& entry = At((slot & mask) - 1);
+        if (entry.length == text.size() && SameBytes(entry.text, text.data(), text.size()))
             return at;
     }
 }
@@ -102,10 +110,11 @@ void CStringSoup::Grow() {
     std::vector<std::uint32_t> slots(2 * mSlots.size(), 0);
     const std::size_t mask = slots.size() - 1;
     for (std::size_t id = 0; id < mCount; ++id) {
-        std::size_t at = At(id).hash & mask;
+        const std::uint32_t hash = At(id).hash;
+        std::size_t at = hash & mask;
         while (slots[at] != 0)
             at = (at + 1) & mask;
-        slots[at] = static_cast<std::uint32_t>(id + 1);
+        slots[at] = Slot(hash, id, mask);
     }
     mSlots.swap(slots);
 }
@@ -123,13 +132,13 @@ long CStringSoup::InsertView(std::string_view view) {
     const std::uint32_t hash = HashBytes(view);
     std::size_t at = Probe(view, hash);
     if (mSlots[at] != 0)
-        return static_cast<long>(mSlots[at]) - 1;
+        return static_cast<long>(mSlots[at] & (mSlots.size() - 1)) - 1;
     if (2 * (mCount + 1) > mSlots.size()) {
         Grow();
         at = Probe(view, hash);
     }
     Append({Store(view), static_cast<std::uint32_t>(view.size()), hash});
-    mSlots[at] = static_cast<std::uint32_t>(mCount);
+    mSlots[at] = Slot(hash, mCount - 1, mSlots.size() - 1);
     return static_cast<long>(mCount) - 1;
 }
 
@@ -151,10 +160,11 @@ long CStringSoup::Find(const char* text) const {
         return -1;
     const std::string_view view(text);
     const std::uint32_t slot = mSlots[Probe(view, HashBytes(view))];
-    return static_cast<long>(slot) - 1;
+    return static_cast<long>(slot & (mSlots.size() - 1)) - 1;
 }
 
 void CStringSoup::Clear() {
+    ++mGeneration;
     mChunks.clear();
     mCount = 0;
     mSlots.assign(kInitialSlots, 0);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,34 @@ public:
     virtual long Find(const char* text) const;
     virtual void Clear();
     virtual std::size_t size() const;
+    // Changes on every Clear(): identifiers kept from before name nothing.
+    std::uint32_t Generation() const { return mGeneration; }
+
+    // True when the n bytes at a and at b are the same. Keywords are short:
+    // a few overlapping loads instead of a call.
+    static bool SameBytes(const char* a, const char* b, std::size_t n) {
+        if (n >= 8) {
+            for (std::size_t at = 0; at + 8 < n; at += 8)
+                if (Load<std::uint64_t>(a + at) != Load<std::uint64_t>(b + at))
+                    return false;
+            return Load<std::uint64_t>(a + n - 8) == Load<std::uint64_t>(b + n - 8);
+        }
+        if (n >= 4)
+            return Load<std::uint32_t>(a) == Load<std::uint32_t>(b) &&
+                   Load<std::uint32_t>(a + n - 4) == Load<std::uint32_t>(b + n - 4);
+        for (std::size_t at = 0; at < n; ++at)
+            if (a[at] != b[at])
+                return false;
+        return true;
+    }
 
 private:
+    template <class T> static T Load(const char* p) {
+        T value;
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    }
+
     struct Entry {
         const char* text;
         std::uint32_t length;
@@ -46,8 +73,10 @@ private:
 
     std::vector<std::unique_ptr<Entry[]>> mChunks;
     std::size_t mCount = 0;
-    // Open-addressed index of the entries: identifier + 1 per slot, 0 when
-    // free; its size is a power of two, at most half full.
+    // Open-addressed index of the entries, 0 when free; its size is a power
+    // of two, at most half full. A slot holds identifier + 1 in the bits of
+    // the mask and the hash's own bits above them, so that a probe passes
+    // over other strings without reading their entries.
     std::vector<std::uint32_t> mSlots;
     // The copies live in large blocks, so interning thousands of short
     // keywords costs one allocation per block.
@@ -56,4 +85,5 @@ private:
     char* mBlockNext = nullptr;
     // Blocks start small and double: a small file's strings take a few KB.
     std::size_t mNextBlockSize = 0;
+    std::uint32_t mGeneration = 0;
 };

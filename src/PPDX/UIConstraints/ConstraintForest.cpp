@@ -1,5 +1,8 @@
 #include "PPDX/UIConstraints/ConstraintForest.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 // Identifiers above this are looked up in the map only, so a stray large
@@ -8,6 +11,12 @@ constexpr long kDenseLimit = 1L << 20;
 
 bool IsDense(long key) {
     return key >= 0 && key < kDenseLimit;
+}
+
+constexpr std::size_t kMaxPending = std::size_t{1} << 30;
+
+bool FitsInt32(long value) {
+    return value >= INT32_MIN && value <= INT32_MAX;
 }
 
 } // namespace
@@ -55,26 +64,54 @@ template <class F> void ConstraintForest::ForEachTree(F&& f) {
 }
 
 void ConstraintForest::insert(long key, long option, const KVPair& pair) {
-    TreeFor(key).insert(option, pair);
+    // A key's waiting pairs are counted in 32 bits.
+    if (mPendingCount >= kMaxPending)
+        Settle();
+    if (!IsDense(key) || !IsDense(option) || !FitsInt32(pair.first) || !FitsInt32(pair.second)) {
+        // Identifiers the parser never makes go straight in, after the
+        // pairs before them.
+        Settle();
+        TreeFor(key).insert(option, pair);
+        return;
+    }
+    TreeFor(key).AddPending(static_cast<std::uint32_t>(option),
+                            static_cast<std::int32_t>(pair.first),
+                            static_cast<std::int32_t>(pair.second));
+    ++mPendingCount;
+    mPendingOptionMax = std::max(mPendingOptionMax, static_cast<std::uint32_t>(option));
 }
 
 void ConstraintForest::insert(long key1, long option1, long key2, long option2, ConstraintType) {
-    TreeFor(key1).insert(option1, {key2, option2});
+    insert(key1, option1, KVPair(key2, option2));
+}
+
+void ConstraintForest::SettlePending() {
+    // Option -> its list's number + 1 within the tree being built.
+    std::vector<std::uint32_t> listOf(static_cast<std::size_t>(mPendingOptionMax) + 1, 0);
+    for (KeyConstraintTree& tree : mTrees)
+        if (tree.HasPending())
+            tree.BuildLists(listOf);
+    mPendingCount = 0;
+    mPendingOptionMax = 0;
 }
 
 std::unique_ptr<ItemConstraintList> ConstraintForest::GetConstraintList(long key,
                                                                         long option) const {
+    Settle();
     const KeyConstraintTree* tree = GetTree(key);
     return tree ? tree->GetItemConstraintList(option) : nullptr;
 }
 
 void ConstraintForest::clear() {
+    mPendingCount = 0;
+    mPendingOptionMax = 0;
     mDense.clear();
     mSparse.clear();
     mTrees.clear();
 }
 
 bool ConstraintForest::DisableConstraints(long key, long option, long key2, long option2) {
+    Settle();
     if (key == -1) {
         ForEachTree([&](KeyConstraintTree& tree) { tree.DisableLists(option, key2, option2); });
         return true;
@@ -96,6 +133,7 @@ bool ConstraintForest::DisableConstraints(long key, long option, long key2, long
 }
 
 bool ConstraintForest::EnableConstraints(long key, long option, long key2, long option2) {
+    Settle();
     if (key == -1) {
         ForEachTree([&](KeyConstraintTree& tree) { tree.EnableLists(-1, key2, option2); });
         return true;

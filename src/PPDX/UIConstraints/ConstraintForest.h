@@ -34,8 +34,16 @@ public:
     bool DisableConstraints(long key, long option, long key2, long option2);
     bool EnableConstraints(long key, long option, long key2, long option2);
 
+    // Builds the lists of the pairs inserted so far; every reader does it
+    // first, the parser once the whole PPD is read.
+    void Settle() const {
+        if (mPendingCount != 0)
+            const_cast<ConstraintForest*>(this)->SettlePending();
+    }
+
     // The key's tree, or null.
     const KeyConstraintTree* GetTree(long key) const {
+        Settle();
         if (key >= 0 && static_cast<std::size_t>(key) < mDense.size()) {
             const std::uint32_t slot = mDense[static_cast<std::size_t>(key)];
             return slot ? &mTrees[slot - 1] : nullptr;
@@ -45,6 +53,8 @@ public:
     std::size_t size() const { return mTrees.size(); }
 
 private:
+    void SettlePending();
+
     KeyConstraintTree* FindTree(long key) const;
     KeyConstraintTree& TreeFor(long key);
     // Calls f(KeyConstraintTree&) for every tree in key order.
@@ -57,4 +67,8 @@ private:
     // identifiers have no tree). Any other key is found through the map.
     std::vector<std::uint32_t> mDense;
     std::map<long, KeyConstraintTree*> mSparse;
+
+    // Pairs waiting in their trees, and the largest option among them.
+    std::size_t mPendingCount = 0;
+    std::uint32_t mPendingOptionMax = 0;
 };

@@ -10,6 +10,8 @@ ItemConstraintList::ItemConstraintList(const ItemConstraintList& other) : mOptio
 ItemConstraintList& ItemConstraintList::operator=(const ItemConstraintList& other) {
     if (this != &other) {
         mOption = other.mOption;
+        if (mCapacity == kBorrowed)
+            Release(); // the borrowed pairs are not this list's to overwrite
         mSize = 0;
         *this += other;
     }
@@ -18,7 +20,7 @@ ItemConstraintList& ItemConstraintList::operator=(const ItemConstraintList& othe
 
 ItemConstraintList::ItemConstraintList(ItemConstraintList&& other) noexcept
     : mOption(other.mOption), mSize(other.mSize), mCapacity(other.mCapacity) {
-    if (mCapacity > 1)
+    if (mCapacity != 1)
         mHeap = other.mHeap;
     else
         new (&mSingle) KVPair(other.mSingle);
@@ -33,7 +35,7 @@ ItemConstraintList& ItemConstraintList::operator=(ItemConstraintList&& other) no
         mOption = other.mOption;
         mSize = other.mSize;
         mCapacity = other.mCapacity;
-        if (mCapacity > 1)
+        if (mCapacity != 1)
             mHeap = other.mHeap;
         else
             new (&mSingle) KVPair(other.mSingle);
@@ -56,9 +58,20 @@ void ItemConstraintList::Release() {
     new (&mSingle) KVPair();
 }
 
-void ItemConstraintList::Reserve(std::size_t capacity) {
-    if (capacity <= mCapacity)
+void ItemConstraintList::Borrow(KVPair* pairs, std::size_t count) {
+    Release();
+    if (count == 0)
         return;
+    mHeap = pairs;
+    mSize = static_cast<std::uint32_t>(count);
+    mCapacity = kBorrowed;
+}
+
+void ItemConstraintList::Reserve(std::size_t capacity) {
+    if (capacity <= Room())
+        return;
+    // Capacity 1 means the pair in place: a heap array has room for two at least.
+    capacity = std::max<std::size_t>(capacity, 2);
     auto* heap = new KVPair[capacity];
     std::copy_n(Data(), mSize, heap);
     if (mCapacity > 1)
@@ -68,8 +81,8 @@ void ItemConstraintList::Reserve(std::size_t capacity) {
 }
 
 void ItemConstraintList::insert(const KVPair& pair) {
-    if (mSize == mCapacity)
-        Reserve(2 * static_cast<std::size_t>(mCapacity));
+    if (mSize == Room())
+        Reserve(std::max<std::size_t>(2, 2 * static_cast<std::size_t>(mSize)));
     Data()[mSize++] = pair;
 }
 

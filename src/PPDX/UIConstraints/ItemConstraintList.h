@@ -37,15 +37,25 @@ public:
     std::span<const KVPair> Pairs() const { return {Data(), mSize}; }
     // Drops every pair and the room they took.
     void Release();
+    // Makes the list show the count pairs at `pairs` without owning them:
+    // their owner (a tree building its lists at once) keeps them for the
+    // list's life, and for the life of any list moved from it. A copy owns
+    // its pairs, and a later insert moves them to a heap array of the list's
+    // own.
+    void Borrow(KVPair* pairs, std::size_t count);
 
 private:
-    const KVPair* Data() const { return mCapacity > 1 ? mHeap : &mSingle; }
-    KVPair* Data() { return mCapacity > 1 ? mHeap : &mSingle; }
+    const KVPair* Data() const { return mCapacity == 1 ? &mSingle : mHeap; }
+    KVPair* Data() { return mCapacity == 1 ? &mSingle : mHeap; }
+    // Pairs that fit before the list must move.
+    std::size_t Room() const { return mCapacity == kBorrowed ? mSize : mCapacity; }
     void Reserve(std::size_t capacity);
+
+    static constexpr std::uint32_t kBorrowed = 0;
 
     long mOption = -1;
     // Most options exclude a single pair: it is kept in place; longer lists
-    // live on the heap (capacity above 1).
+    // live on the heap (capacity above 1) or in their tree's block (borrowed).
     std::uint32_t mSize = 0;
     std::uint32_t mCapacity = 1;
     union {

@@ -2,6 +2,7 @@
 // plus the copies taken when constraints are switched off at run time.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,10 +36,20 @@ public:
             return;
         }
         for (const Slot& slot : mEnabled) {
-            if (slot.live)
+            if (Live(slot))
                 f(slot.list);
         }
     }
+
+    // The parser's pairs wait in line order and are put in their lists at
+    // once by BuildLists: each list is then allocated once, at its final
+    // size, and the lists of several pairs share one block. Only identifiers
+    // that fit in 32 bits wait; the option must be below the size of the
+    // table given to BuildLists.
+    void AddPending(std::uint32_t option, std::int32_t key2, std::int32_t option2);
+    bool HasPending() const { return mPendingCount != 0; }
+    // listOf: a zeroed table over the options, left zeroed.
+    void BuildLists(std::vector<std::uint32_t>& listOf);
 
     // One tree's share of ConstraintForest::DisableConstraints and
     // EnableConstraints; they return the pairs of whole lists switched.
@@ -50,8 +61,17 @@ private:
     // constraints were switched off as a whole.
     struct Slot {
         ItemConstraintList list;
-        bool live = true;
     };
+    // What switching constraints off left: the copies of the lists as they
+    // were, and the options whose slots were emptied.
+    struct Switched {
+        std::map<long, ItemConstraintList> copies;
+        std::set<long> emptied;
+    };
+
+    bool Live(const Slot& slot) const {
+        return !mSwitched || !mSwitched->emptied.contains(slot.list.Option());
+    }
 
     // The slot of the option, or the place where it would go.
     std::vector<Slot>::const_iterator LowerBound(long option) const;
@@ -61,7 +81,19 @@ private:
     // Ordered by option. A key has a handful of options, so a sorted array is
     // both the smallest and the fastest map.
     std::vector<Slot> mEnabled;
-    // The copies taken when lists are switched off; made on first use, as
-    // most trees never see one.
-    std::unique_ptr<std::map<long, ItemConstraintList>> mDisabled;
+    // Made on first switch-off, as most trees never see one (a flag in each
+    // slot would cost more than the whole of it).
+    std::unique_ptr<Switched> mSwitched;
+    // The waiting pairs, in an array that doubles as a key's lines add up.
+    struct PendingPair {
+        std::uint32_t option;
+        std::int32_t key2;
+        std::int32_t option2;
+    };
+    std::unique_ptr<PendingPair[]> mPending;
+    std::uint32_t mPendingCount = 0;
+    std::uint32_t mPendingRoom = 0;
+    // The pairs of the lists built at once, in one block instead of one
+    // array per list.
+    std::unique_ptr<KVPair[]> mShared;
 };

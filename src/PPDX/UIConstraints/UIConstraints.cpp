@@ -2,6 +2,9 @@
 
 #include "PPDX/KVEngine/ConstraintsEngine.h"
 
+#include <algorithm>
+#include <cstring>
+
 UIConstraints::UIConstraints() = default;
 
 UIConstraints::~UIConstraints() = default;
@@ -42,12 +45,45 @@ void UIConstraints::Add(const char* key1, const char* option1, const char* key2,
     AddWords(key1, option1 ? option1 : "", key2, option2 ? option2 : "", requiresFlag);
 }
 
+long UIConstraints::InternWord(std::string_view word) {
+    const std::size_t n = word.size();
+    if (!mRecent || n == 0 || n > sizeof RecentWord::bytes)
+        return mStrings.InsertView(word);
+    // Keys share their first byte ('*'): the length and the last four bytes
+    // tell recent words apart well enough.
+    std::uint32_t tail = 0;
+    if (n >= 4) {
+        std::memcpy(&tail, word.data() + n - 4, 4);
+    } else {
+        for (char c : word)
+            tail = (tail << 8) | static_cast<unsigned char>(c);
+    }
+    const std::uint32_t hash = (tail ^ (static_cast<std::uint32_t>(n) * 0x9E3779B9u)) * 0x85EBCA6Bu;
+    RecentWord& recent = mRecent[hash >> (32 - kRecentBits)];
+    if (recent.length == n && CStringSoup::SameBytes(recent.bytes, word.data(), n))
+        return recent.id;
+    const long id = mStrings.InsertView(word);
+    if (id >= 0 && id <= static_cast<long>(UINT32_MAX)) {
+        recent.id = static_cast<std::uint32_t>(id);
+        recent.length = static_cast<std::uint8_t>(n);
+        std::memcpy(recent.bytes, word.data(), n);
+    }
+    return id;
+}
+
 void UIConstraints::AddWords(std::string_view key1, std::string_view option1,
                              std::string_view key2, std::string_view option2, bool requiresFlag) {
-    long k1 = mStrings.InsertView(key1);
-    long o1 = mStrings.InsertView(option1);
-    long k2 = mStrings.InsertView(key2);
-    long o2 = mStrings.InsertView(option2);
+    if (mRecent && mRecentGeneration != mStrings.Generation()) {
+        std::fill_n(mRecent.get(), std::size_t{1} << kRecentBits, RecentWord{});
+        mRecentGeneration = mStrings.Generation();
+    } else if (!mRecent && ++mLinesAdded == kRecentAfterLines) {
+        mRecent = std::make_unique<RecentWord[]>(std::size_t{1} << kRecentBits);
+        mRecentGeneration = mStrings.Generation();
+    }
+    long k1 = InternWord(key1);
+    long o1 = InternWord(option1);
+    long k2 = InternWord(key2);
+    long o2 = InternWord(option2);
     // The empty option is the wildcard.
     if (!option1.empty() && !option2.empty()) {
         ConstraintForest& forest = requiresFlag ? mRequiresForest : mConstraintForest;
@@ -58,6 +94,13 @@ void UIConstraints::AddWords(std::string_view key1, std::string_view option1,
 }
 
 void UIConstraints::Resolve() {
+    ExpandDeferred();
+    // The lists are built here, once, rather than on the first question.
+    mConstraintForest.Settle();
+    mRequiresForest.Settle();
+}
+
+void UIConstraints::ExpandDeferred() {
     long wildcard = mStrings.Find("");
     if (wildcard < 0)
         return;

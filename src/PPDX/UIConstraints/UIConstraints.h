@@ -16,6 +16,7 @@
 #include "PPDX/UIConstraints/KeyForest.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class ConstraintsEngine;
 
@@ -76,6 +77,11 @@ public:
     ConstraintsEngine& GetEngine() const;
 
 private:
+    // Identifier of one word of a constraint line, through the cache of
+    // recent words.
+    long InternWord(std::string_view word);
+    void ExpandDeferred();
+
     ConstraintForest mConstraintForest;
     ConstraintForest mRequiresForest;
     CStringSoup mStrings;
@@ -83,4 +89,19 @@ private:
     KVCache mCurrentValues;
     KeyForest mKeyForest;
     std::vector<SpecialConstraint> mDeferred;
+    // Constraint lines come in runs naming the same few keys and options
+    // (a line and its mirror, then the next choice): the words seen last, by
+    // a cheap hash of their length and last bytes, with their bytes, are
+    // checked before the table. Made once a file has shown many lines; wiped
+    // when the table is cleared.
+    struct RecentWord {
+        std::uint32_t id;
+        std::uint8_t length; // 0 for an empty place
+        char bytes[27];
+    };
+    static constexpr unsigned kRecentBits = 6;
+    static constexpr std::size_t kRecentAfterLines = 32;
+    std::unique_ptr<RecentWord[]> mRecent;
+    std::uint32_t mRecentGeneration = 0;
+    std::size_t mLinesAdded = 0;
 };
