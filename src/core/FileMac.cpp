@@ -79,9 +79,7 @@ int16_t FileMac::getFileInfo(FileRef const& ref) {
         return Fail(ErrorFromErrno(errno), errno);
     }
     volume = static_cast<uint64_t>(st.st_dev);
-    struct stat parent;
-    if (::stat(p.parent_path().c_str(), &parent) == 0)
-        directory = static_cast<uint64_t>(parent.st_ino);
+    directoryKnown = false;
     valid = true;
     return Fail(kFileNoErr, 0);
 }
@@ -96,6 +94,16 @@ int16_t FileMac::getFileInfo(FileRef const* ref) {
     if (!ref)
         return Fail(kFileParamErr, EINVAL);
     return getFileInfo(*ref);
+}
+
+uint64_t FileMac::Directory() const {
+    if (!directoryKnown && valid) {
+        struct stat parent;
+        if (::stat(std::filesystem::path(reference).parent_path().c_str(), &parent) == 0)
+            directory = static_cast<uint64_t>(parent.st_ino);
+        directoryKnown = true;
+    }
+    return directory;
 }
 
 void FileMac::getFileName(char* out) const {
@@ -143,12 +151,11 @@ int16_t FileMac::openDataFork(int8_t permission) {
             platform::Log("%s is not a regular file", reference.c_str());
         return Fail(e == ENODEV ? kFileNotAFileErr : ErrorFromErrno(e), e);
     }
+    // The flag stays: reading and writing a regular file never wait anyway.
     struct stat st;
     int e = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR
                                           : !S_ISREG(st.st_mode)  ? ENODEV
                                                                   : 0;
-    if (!e && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        e = errno;
     if (e) {
         ::close(fd);
         if (e == EISDIR || e == ENODEV) {
@@ -159,6 +166,7 @@ int16_t FileMac::openDataFork(int8_t permission) {
     }
     forkRefNum = fd;
     open = true;
+    openedSize = static_cast<int64_t>(st.st_size);
     return Fail(kFileNoErr, 0);
 }
 
@@ -234,6 +242,28 @@ int16_t FileMac::dataForkRead(void* buffer, int64_t* count) {
     }
     *count = done;
     return Fail(kFileNoErr, 0);
+}
+
+int16_t FileMac::dataForkReadOnce(void* buffer, int64_t* count) {
+    if (!open) {
+        if (count)
+            *count = 0;
+        return Fail(kFileNotOpenErr, EBADF);
+    }
+    if (!buffer || !count || *count < 0)
+        return Fail(kFileParamErr, EINVAL);
+    ssize_t n;
+    do
+        n = ::read(forkRefNum, buffer, static_cast<size_t>(*count));
+    while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        int e = errno;
+        *count = 0;
+        return Fail(ErrorFromErrno(e), e);
+    }
+    bool const short_ = n < *count;
+    *count = n;
+    return short_ ? Fail(kFileEOFErr, 0) : Fail(kFileNoErr, 0);
 }
 
 int64_t FileMac::dataForkSize() const {

@@ -63,6 +63,12 @@ public:
     virtual int16_t dataForkRead(void* buffer, int64_t* count);
     // The open file's size in bytes; -1 when not open or not known.
     virtual int64_t dataForkSize() const;
+    // The size the file had when it was opened (no call); -1 when not open.
+    int64_t dataForkSizeAtOpen() const { return open ? openedSize : -1; }
+    // As dataForkRead, in a single read: a count short of the one asked for
+    // means the end of a regular file was reached, without a further call
+    // to learn it.
+    int16_t dataForkReadOnce(void* buffer, int64_t* count);
 
     int16_t LastError() const { return lastError; }
     // The system's errno behind the last failure, 0 when there was none.
@@ -70,7 +76,8 @@ public:
     bool Valid() const { return valid; }
     FileRef const& Reference() const { return reference; }
     uint64_t Volume() const { return volume; }
-    uint64_t Directory() const { return directory; }
+    // The folder's identifier, looked up on first request.
+    uint64_t Directory() const;
 
 protected:
     int16_t Fail(int16_t error, int errnoValue);
@@ -79,8 +86,10 @@ protected:
     bool valid;
     FileRef reference;
     uint64_t volume;
-    uint64_t directory;
+    mutable uint64_t directory;
+    mutable bool directoryKnown = false;
     std::string name;
+    int64_t openedSize = -1;
     int forkRefNum;
     bool open;
     int systemError;

@@ -65,6 +65,22 @@ TEST_F(FileMacTest, ReadsToTheEnd) {
     EXPECT_EQ(file.closeDataFork(), kFileNoErr);
     EXPECT_FALSE(file.dataForkOpen());
     EXPECT_EQ(file.openDataFork(9), kFileParamErr);
+
+    // One read each: a short count is the end of the file.
+    EXPECT_EQ(file.dataForkSizeAtOpen(), -1);
+    ASSERT_EQ(file.openDataFork(kFileReadPerm), kFileNoErr);
+    EXPECT_EQ(file.dataForkSizeAtOpen(), 6);
+    count = 4;
+    EXPECT_EQ(file.dataForkReadOnce(buffer, &count), kFileNoErr);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(count)), "abcd");
+    count = 4;
+    EXPECT_EQ(file.dataForkReadOnce(buffer, &count), kFileEOFErr);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(count)), "ef");
+    EXPECT_EQ(file.closeDataFork(), kFileNoErr);
+
+    struct stat folder;
+    ASSERT_EQ(::stat(std::filesystem::path(file.Reference()).parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(file.Directory(), static_cast<uint64_t>(folder.st_ino));
 }
 
 TEST_F(FileMacTest, CreateIsExclusive) {

@@ -40,7 +40,9 @@ void PPDFileStream::Start(int64_t blockLimit, bool wholeLines) {
     }
     if (blockLimit < 1 || blockLimit > kBlockSize)
         blockLimit = kBlockSize;
-    int64_t const size = file->dataForkSize();
+    int64_t size = file->dataForkSizeAtOpen();
+    if (size < 0)
+        size = file->dataForkSize();
     if (size < 0) {
         capacity = std::min(kUnknownSizeBlock, blockLimit);
     } else {
@@ -76,7 +78,7 @@ void PPDFileStream::FillBlock() {
         return;
     }
     int64_t count = capacity;
-    int16_t result = file->dataForkRead(block, &count);
+    int16_t result = file->dataForkReadOnce(block, &count);
     if (result != kFileNoErr && result != kFileEOFErr) {
         status = kBad;
         return;
