@@ -9,7 +9,8 @@
 //
 // VEXTA_REAL_PPDS names the cache folder (default /tmp/vexta-real-ppds).
 // Flags: --memory (heap figures only), --real (real files' times only),
-// --profile N (only our parses, N rounds of every file: for a profiler).
+// --profile N [real] (only our parses, N rounds of every file, the generated
+// one every tenth round unless "real": for a profiler).
 #include "BenchSupport.h"
 
 #include "PPDX/PPDObjects/Controls/PPDXControls.h"
@@ -204,11 +205,12 @@ long PeakHeapKiB(std::string const& path, bool ours, bool warmUp) {
 
 int main(int argc, char** argv) {
     // --memory: the heap figures only; --real: the real files' times only;
-    // --profile N: only our parses of every file, N rounds, for a profiler.
+    // --profile N [real]: only our parses of every file, N rounds, for a profiler.
     bool const memoryOnly = argc > 1 && std::strcmp(argv[1], "--memory") == 0;
     bool const realOnly = argc > 1 && std::strcmp(argv[1], "--real") == 0;
     int const profileRounds =
         argc > 2 && std::strcmp(argv[1], "--profile") == 0 ? std::atoi(argv[2]) : 0;
+    bool const realFilesOnly = profileRounds > 0 && argc > 3 && std::strcmp(argv[3], "real") == 0;
     fs::path const cache = CacheFolder();
     if (!HasFiles(cache)) {
         std::printf("collecting the largest PPDs of the installed packages into %s ...\n",
@@ -234,7 +236,7 @@ int main(int argc, char** argv) {
         for (int round = 0; round < profileRounds; ++round) {
             for (Sample const& s : samples)
                 ParseOurs(s.path);
-            if (round % 10 == 0)
+            if (!realFilesOnly && round % 10 == 0)
                 ParseOurs(generated.path);
         }
         std::error_code ec;

@@ -294,9 +294,9 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
             mConstraints->KVSReserve(keyId, static_cast<size_t>(control->ItemCount()));
         }
         CString const* keyword = item->keyword;
-        mConstraints->KVSInsert(keyId, strings->InsertView(
-                                           keyword ? std::string_view(*keyword, keyword->Size())
-                                                   : std::string_view()));
+        std::string_view const text =
+            keyword ? std::string_view(*keyword, keyword->Size()) : std::string_view();
+        mConstraints->KVSInsert(keyId, strings->InsertView(text));
     }
     return nullptr;
 }

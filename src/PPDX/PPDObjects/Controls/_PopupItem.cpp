@@ -95,9 +95,8 @@ _PopupItem* _PopupItem::Pack(void* at, Parts const& parts) {
         if (!parts.name.empty())
             std::memcpy(name, parts.name.data(), parts.name.size());
         name[parts.name.size()] = '\0';
-        item->mPendingName =
-            static_cast<std::uint32_t>(reinterpret_cast<unsigned char*>(name) -
-                                       reinterpret_cast<unsigned char*>(item));
+        item->mPendingName = static_cast<std::uint32_t>(reinterpret_cast<unsigned char*>(name) -
+                                                        reinterpret_cast<unsigned char*>(item));
         item->mPendingEncoding = parts.nameEncoding;
     }
     return item;
@@ -133,7 +132,8 @@ _PopupItem::~_PopupItem() {
 bool _PopupItem::HoldsNothingApart() const {
     auto* self = const_cast<_PopupItem*>(this);
     return mPacked && !mLocalName && !mDisplayName && (!psData || psData == self->InlineCode()) &&
-           (!keyword || (mInlineKeyword && keyword == self->InlineKeyword() && !keyword->OwnsText()));
+           (!keyword ||
+            (mInlineKeyword && keyword == self->InlineKeyword() && !keyword->OwnsText()));
 }
 
 cf::String const* _PopupItem::LocalName() const {

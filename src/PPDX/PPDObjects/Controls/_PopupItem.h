@@ -76,8 +76,8 @@ struct _PopupItem {
     // null without a local name.
     char const* displayName();
 
-    CString* keyword = nullptr;            // the choice keyword
-    unsigned char* psData = nullptr;       // invocation code (C allocator)
+    CString* keyword = nullptr;      // the choice keyword
+    unsigned char* psData = nullptr; // invocation code (C allocator)
     std::int64_t psLength = 0;
     std::int32_t selected = 0;
 
