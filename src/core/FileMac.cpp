@@ -216,6 +216,14 @@ int16_t FileMac::dataForkWrite(void const* buffer, int64_t* count) {
 }
 
 int16_t FileMac::dataForkRead(void* buffer, int64_t* count) {
+    return ReadData(buffer, count, true);
+}
+
+int16_t FileMac::dataForkReadOnce(void* buffer, int64_t* count) {
+    return ReadData(buffer, count, false);
+}
+
+int16_t FileMac::ReadData(void* buffer, int64_t* count, bool whole) {
     if (!open) {
         if (count)
             *count = 0;
@@ -234,36 +242,14 @@ int16_t FileMac::dataForkRead(void* buffer, int64_t* count) {
             *count = done;
             return Fail(ErrorFromErrno(e), e);
         }
-        if (n == 0) {
+        done += n;
+        if (n == 0 || (!whole && done < *count)) {
             *count = done;
             return Fail(kFileEOFErr, 0);
         }
-        done += n;
     }
     *count = done;
     return Fail(kFileNoErr, 0);
-}
-
-int16_t FileMac::dataForkReadOnce(void* buffer, int64_t* count) {
-    if (!open) {
-        if (count)
-            *count = 0;
-        return Fail(kFileNotOpenErr, EBADF);
-    }
-    if (!buffer || !count || *count < 0)
-        return Fail(kFileParamErr, EINVAL);
-    ssize_t n;
-    do
-        n = ::read(forkRefNum, buffer, static_cast<size_t>(*count));
-    while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        int e = errno;
-        *count = 0;
-        return Fail(ErrorFromErrno(e), e);
-    }
-    bool const short_ = n < *count;
-    *count = n;
-    return short_ ? Fail(kFileEOFErr, 0) : Fail(kFileNoErr, 0);
 }
 
 int64_t FileMac::dataForkSize() const {

@@ -81,6 +81,8 @@ public:
 
 protected:
     int16_t Fail(int16_t error, int errnoValue);
+    // Reads until count is filled or the file ends (whole), or in one call.
+    int16_t ReadData(void* buffer, int64_t* count, bool whole);
 
     int16_t lastError;
     bool valid;
