@@ -7,7 +7,10 @@
 #include "ppdx/DocumentTestSupport.h"
 #include "support/TempFolder.h"
 
+#include "panel/ControlsView.h"
 #include "panel/PDEBundle.h"
+#include "panel/PDEData.h"
+#include "panel/UI_Panel.h"
 #include "platform/pde/PluginBundle.h"
 #include "platform/printing/PrintSession.h"
 #include "platform/printing/PrintSystem.h"
@@ -90,6 +93,33 @@ protected:
     virtual void ReleasePanel() {}
 
     std::unique_ptr<platform::pde::PluginBundle> bundle;
+};
+
+// A panel over a parsed document, as a print dialog makes one: the document,
+// its data on these print settings, and the panel model. Fixtures that add
+// views over the panel drop those before Close.
+class DocumentPanel {
+protected:
+    // Makes the panel anew on the parsed document.
+    void OpenDocumentPanel(document_test::Document parsed) {
+        ClosePanel();
+        document = std::move(parsed);
+        ASSERT_TRUE(document);
+        data = std::make_unique<PDEData>(document.get(), "Vexta_Test", nullptr);
+        data->SetPrintSettings(&settings);
+        panel = std::make_unique<UI_Panel>(data.get());
+    }
+    // Drops the panel, its data and the document, newest first.
+    void ClosePanel() {
+        panel.reset();
+        data.reset();
+        document.reset();
+    }
+
+    platform::printing::PrintSettings settings;
+    document_test::Document document;
+    std::unique_ptr<PDEData> data;
+    std::unique_ptr<UI_Panel> panel;
 };
 
 } // namespace panel_test

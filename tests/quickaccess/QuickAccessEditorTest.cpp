@@ -34,23 +34,18 @@ std::string SmallDocument() {
            Popup("*Delta", "SectB") + "*%KWShortcut *Beta\n*%KWShortcut *Delta\n";
 }
 
-class QuickAccessTest : public panel_test::BundlePanelTest {
+class QuickAccessTest : public panel_test::BundlePanelTest, protected panel_test::DocumentPanel {
 protected:
     void ReleasePanel() override { Close(); }
     void Close() {
         editor.reset();
-        panel.reset();
-        data.reset();
-        document.reset();
+        ClosePanel();
     }
     // A panel on the document, as the next print dialog would make it.
     void Open(const std::string& body) {
         Close();
-        document = Parse(body);
-        ASSERT_TRUE(document);
-        data = std::make_unique<PDEData>(document.get(), "Vexta_Test", nullptr);
-        data->SetPrintSettings(&settings);
-        panel = std::make_unique<UI_Panel>(data.get());
+        OpenDocumentPanel(Parse(body));
+        ASSERT_TRUE(panel);
         editor = std::make_unique<TableViewControllerDB>(panel.get());
         editor->awakeFromNib();
         editor->onCustomizeButtonClick();
@@ -68,10 +63,6 @@ protected:
         editor->dobuttonAddClicked();
     }
 
-    platform::printing::PrintSettings settings;
-    document_test::Document document;
-    std::unique_ptr<PDEData> data;
-    std::unique_ptr<UI_Panel> panel;
     std::unique_ptr<TableViewControllerDB> editor;
 };
 

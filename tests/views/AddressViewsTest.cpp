@@ -28,7 +28,7 @@
 
 namespace {
 
-class AddressViewsTest : public panel_test::PanelTest {
+class AddressViewsTest : public panel_test::PanelTest, protected panel_test::DocumentPanel {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
@@ -38,21 +38,14 @@ protected:
     }
     void TearDown() override {
         area.reset();
-        panel.reset();
-        data.reset();
-        document.reset();
+        ClosePanel();
         PanelTest::TearDown();
     }
     // A new print dialog's panel for the same printer.
     void OpenPanel() {
         area.reset();
-        panel.reset();
-        data.reset();
-        document = Parse(panel_test::Popup("*Alpha"));
-        ASSERT_TRUE(document);
-        data = std::make_unique<PDEData>(document.get(), "Vexta_Test", nullptr);
-        data->SetPrintSettings(&settings);
-        panel = std::make_unique<UI_Panel>(data.get());
+        OpenDocumentPanel(Parse(panel_test::Popup("*Alpha")));
+        ASSERT_TRUE(panel);
         area = std::make_unique<QtBonjourModuleController>(data.get(), panel.get(), &browser,
                                                            &strings);
         area->runWindowModally = false;
@@ -69,10 +62,6 @@ protected:
 
     DefaultBundleStrings strings;
     testsupport::FakeBrowser browser;
-    platform::printing::PrintSettings settings;
-    document_test::Document document;
-    std::unique_ptr<PDEData> data;
-    std::unique_ptr<UI_Panel> panel;
     std::unique_ptr<QtBonjourModuleController> area;
 };
 

@@ -23,7 +23,7 @@ namespace {
 
 using panel_test::Popup;
 
-class QuickAccessDialogTest : public panel_test::PanelTest {
+class QuickAccessDialogTest : public panel_test::PanelTest, protected panel_test::DocumentPanel {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
@@ -37,29 +37,18 @@ protected:
     }
     void Make(const std::string& body) {
         dialog.reset();
-        panel.reset();
-        data.reset();
-        document = Parse(body);
-        ASSERT_TRUE(document);
-        data = std::make_unique<PDEData>(document.get(), "Vexta_Test", nullptr);
-        data->SetPrintSettings(&settings);
-        panel = std::make_unique<UI_Panel>(data.get());
+        OpenDocumentPanel(Parse(body));
+        ASSERT_TRUE(panel);
         dialog = std::make_unique<QuickAccessDialog>(panel.get(), &strings);
         dialog->Open();
     }
     void TearDown() override {
         dialog.reset();
-        panel.reset();
-        data.reset();
-        document.reset();
+        ClosePanel();
         PanelTest::TearDown();
     }
 
     DefaultBundleStrings strings;
-    platform::printing::PrintSettings settings;
-    document_test::Document document;
-    std::unique_ptr<PDEData> data;
-    std::unique_ptr<UI_Panel> panel;
     std::unique_ptr<QuickAccessDialog> dialog;
 };
 
