@@ -130,27 +130,20 @@ std::vector<pde::PDEPanel*> PrintDialogHost::Panels() const {
 }
 
 bool PrintDialogHost::ShowPanel(size_t index, std::string* error) {
-    if (!RequireOpen(error))
+    pde::PDEPanel* panel = PanelAt(index, error);
+    if (!panel)
         return false;
-    if (index >= mDialog->panels.size()) {
-        SetError(error, "no panel " + std::to_string(index));
-        return false;
-    }
-    mDialog->panels[index].panel->willShow();
+    panel->willShow();
     WritePanels(false);
     return true;
 }
 
 bool PrintDialogHost::HidePanel(size_t index, std::string* error) {
-    if (!RequireOpen(error))
+    pde::PDEPanel* panel = PanelAt(index, error);
+    if (!panel)
         return false;
-    if (index >= mDialog->panels.size()) {
-        SetError(error, "no panel " + std::to_string(index));
-        return false;
-    }
-    auto& panel = *mDialog->panels[index].panel;
-    if (!panel.shouldHide()) {
-        SetError(error, "panel \"" + panel.panelName() + "\" stays in front");
+    if (!panel->shouldHide()) {
+        SetError(error, "panel \"" + panel->panelName() + "\" stays in front");
         return false;
     }
     return true;
@@ -181,6 +174,16 @@ bool PrintDialogHost::RequireOpen(std::string* error) const {
         return true;
     SetError(error, "no queue is chosen (start with \"queue NAME\")");
     return false;
+}
+
+pde::PDEPanel* PrintDialogHost::PanelAt(size_t index, std::string* error) const {
+    if (!RequireOpen(error))
+        return nullptr;
+    if (index >= mDialog->panels.size()) {
+        SetError(error, "no panel " + std::to_string(index));
+        return nullptr;
+    }
+    return mDialog->panels[index].panel.get();
 }
 
 bool PrintDialogHost::ChooseQueue(const std::string& queue, std::string* error) {

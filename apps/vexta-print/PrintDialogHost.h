@@ -87,6 +87,8 @@ private:
     void WritePanels(bool always);
     void Close(bool printed);
     bool RequireOpen(std::string* error) const;
+    // The open dialog's panel at index, or null with the error said.
+    platform::pde::PDEPanel* PanelAt(size_t index, std::string* error) const;
 
     platform::printing::PrintSystem& mSystem;
     std::vector<std::string> mPluginFolders;
