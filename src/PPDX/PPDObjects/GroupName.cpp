@@ -4,14 +4,6 @@
 #include "platform/cf/CFString.h"
 
 GroupName::GroupName(char const* keyword, cf::String const* displayName, bool visible)
-    : keyword(keyword), displayName(displayName), visible(visible) {}
-
-char const* GroupName::DisplayNameBytes() {
-    if (!converted) {
-        displayNameBytes = displayName;
-        converted = true;
-    }
-    return displayNameBytes;
-}
+    : keyword(keyword ? keyword : ""), displayName(displayName), visible(visible) {}
 
 GroupName::~GroupName() { cf::Release(displayName); }

@@ -3,7 +3,7 @@
 // parent, group or custom-page-size line refers to it.
 #pragma once
 
-#include "KWOUtils/CString.h"
+#include <string>
 
 namespace cf {
 class String;
@@ -17,15 +17,7 @@ struct GroupName {
     GroupName(GroupName const&) = delete;
     GroupName& operator=(GroupName const&) = delete;
 
-    // The display name in the system encoding, made on first request (a
-    // conversion per group name would cost the parse a converter each).
-    char const* DisplayNameBytes();
-
-    CString keyword;
+    std::string keyword;
     cf::String const* displayName;
     bool visible;
-
-private:
-    CString displayNameBytes;
-    bool converted = false;
 };

@@ -194,9 +194,11 @@ void KWOPPD::Parse() {
         }
     }
 
-    FinishParse();
+    // The read block goes before the structure is finished: nothing after
+    // reads lines, and the document is at its largest there.
     mCurrentStream = nullptr;
     delete fileStream;
+    FinishParse();
     AddError(pending);
 }
 

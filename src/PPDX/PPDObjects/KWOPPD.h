@@ -13,10 +13,12 @@
 
 #include "KWOUtils/PointerList.h"
 #include "PPDX/PPDObjects/ControlIndex.h"
+#include "PPDX/PPDObjects/GroupName.h"
 #include "PPDX/PPDObjects/PPDX.h"
 #include "PPDX/PPDObjects/PPDXElement.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -34,7 +36,6 @@ class UIConstraints;
 namespace cf {
 class Dictionary;
 }
-struct GroupName;
 struct _PopupItem;
 
 // Signed level of extension keywords accepted; -1 accepts every word.
@@ -216,7 +217,7 @@ private:
     CString* mMakerVersion = nullptr;
     CString* mMakerVersionMac = nullptr;
     PointerList mPendingShortcuts;
-    PointerList mGroupNames;
+    std::vector<std::unique_ptr<GroupName>> mGroupNames;
     // The first group name of each keyword in mGroupNames.
     std::unordered_map<std::string_view, GroupName*> mGroupNameIndex;
     UIConstraints* mConstraints = nullptr;

@@ -144,7 +144,7 @@ PPDXErrorObj* KWOPPD::ParseParent(PPDStream& line) {
         if (!page)
             return NewError(PPDErr_ParentParsingNoParent, parent, false);
         PPDXScrollPane* pane =
-            new (std::nothrow) PPDXScrollPane(record->keyword, record->displayName, visible);
+            new (std::nothrow) PPDXScrollPane(record->keyword.c_str(), record->displayName, visible);
         if (!pane)
             return nullptr;
         pane->SetParent(page);
@@ -157,7 +157,7 @@ PPDXErrorObj* KWOPPD::ParseParent(PPDStream& line) {
     if (!pane)
         return NewError(PPDErr_ParentParsingNoParent, parent, false);
     PPDXRollDown* rollDown =
-        new (std::nothrow) PPDXRollDown(record->keyword, record->displayName, visible);
+        new (std::nothrow) PPDXRollDown(record->keyword.c_str(), record->displayName, visible);
     if (!rollDown)
         return nullptr;
     rollDown->SetParent(pane);
@@ -321,13 +321,22 @@ void KWOPPD::AddGroupNameToList(char const* key, cf::String const* displayName, 
         cf::Release(displayName);
         return;
     }
-    GroupName* record = new (std::nothrow) GroupName(key, displayName, visible);
-    if (record) {
-        mGroupNames.PushBack(record);
-        if (char const* keyword = record->keyword)
-            mGroupNameIndex.emplace(keyword, record);
-    } else
+    std::unique_ptr<GroupName> record;
+    try {
+        record = std::make_unique<GroupName>(key, displayName, visible);
+    } catch (std::bad_alloc const&) {
         cf::Release(displayName);
+        return;
+    }
+    GroupName* const added = record.get();
+    try {
+        mGroupNames.push_back(std::move(record));
+        mGroupNameIndex.emplace(added->keyword, added);
+    } catch (std::bad_alloc const&) {
+        // Kept only if it can be found.
+        if (!mGroupNames.empty() && mGroupNames.back().get() == added)
+            mGroupNames.pop_back();
+    }
 }
 
 GroupName* KWOPPD::FindGroupNameFromList(char const* key) const {
@@ -338,20 +347,18 @@ GroupName* KWOPPD::FindGroupNameFromList(char const* key) const {
 }
 
 void KWOPPD::ClearGroupNameList() {
-    for (PointerListItr it = mGroupNames.Begin(); it != mGroupNames.End(); ++it)
-        delete static_cast<GroupName*>(*it);
-    mGroupNames.MakeEmpty();
     mGroupNameIndex.clear();
+    std::vector<std::unique_ptr<GroupName>>().swap(mGroupNames);
 }
 
 PPDXGroup* KWOPPD::FindAndCreateParent(char const* key) {
     GroupName* record = FindGroupNameFromList(key);
     if (!record)
         return nullptr;
-    if (PPDXGroup* existing = mGroups->Find(record->keyword, true))
+    if (PPDXGroup* existing = mGroups->Find(record->keyword.c_str(), true))
         return existing;
-    PPDXGroup* group =
-        new (std::nothrow) PPDXGroup(record->keyword, record->displayName, record->visible);
+    PPDXGroup* group = new (std::nothrow)
+        PPDXGroup(record->keyword.c_str(), record->displayName, record->visible);
     mGroups->Add(group);
     return group;
 }
@@ -359,11 +366,10 @@ PPDXGroup* KWOPPD::FindAndCreateParent(char const* key) {
 void KWOPPD::CollectOrphanGroups() {
     if (!ParseOrphans() || !mGroups)
         return;
-    for (PointerListItr it = mGroupNames.Begin(); it != mGroupNames.End(); ++it) {
-        GroupName* record = static_cast<GroupName*>(*it);
-        if (record && !mGroups->Find(record->keyword, true))
-            mGroups->Add(new (std::nothrow) PPDXGroup(record->keyword, record->displayName,
-                                                      record->visible));
+    for (std::unique_ptr<GroupName> const& record : mGroupNames) {
+        if (!mGroups->Find(record->keyword.c_str(), true))
+            mGroups->Add(new (std::nothrow) PPDXGroup(record->keyword.c_str(),
+                                                      record->displayName, record->visible));
     }
     ClearGroupNameList();
 }

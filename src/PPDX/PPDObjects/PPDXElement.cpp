@@ -16,13 +16,14 @@
 
 namespace {
 
-// A heap copy of a non-empty text, null otherwise.
-std::unique_ptr<CString> CopyKeyword(char const* keyword) {
-    if (!keyword || keyword[0] == '\0')
+// A heap copy of a text; null for null and, unless keepEmpty, for "".
+std::unique_ptr<char[]> CopyText(char const* text, bool keepEmpty = false) {
+    if (!text || (text[0] == '\0' && !keepEmpty))
         return nullptr;
-    std::unique_ptr<CString> copy(new (std::nothrow) CString(keyword));
-    if (copy && static_cast<char const*>(*copy) == nullptr)
-        return nullptr;
+    std::size_t const size = std::strlen(text) + 1;
+    std::unique_ptr<char[]> copy(new (std::nothrow) char[size]);
+    if (copy)
+        std::memcpy(copy.get(), text, size);
     return copy;
 }
 
@@ -48,13 +49,14 @@ std::int32_t AddText(Settings& settings, std::uint32_t tag, std::uint32_t id, CS
 PPDXElement::PPDXElement() = default;
 
 PPDXElement::PPDXElement(char const* keyword, cf::String const* userName, bool visible)
-    : mKeyword(CopyKeyword(keyword)), mVisible(visible ? 1 : 0) {
+    : mKeyword(CopyText(keyword)), mVisible(visible ? 1 : 0) {
     mCFUserName = userName ? cf::Retain(userName) : CopyDefaultUserName(keyword);
 }
 
 PPDXElement::PPDXElement(Settings& settings, int const& itemNumber) {
     std::uint32_t id = static_cast<std::uint32_t>(itemNumber);
-    mKeyword.reset(GetSettingsString(&settings, tagElement_Keyword, id));
+    std::unique_ptr<CString> keyword(GetSettingsString(&settings, tagElement_Keyword, id));
+    mKeyword = CopyText(Text(keyword), true);
     mCFUserName = GetSettingsCFString(&settings, tagElement_LocalCFName, id);
 
     std::uint32_t size = 0;
@@ -89,7 +91,8 @@ std::int32_t PPDXElement::Save(Settings& settings, int const& itemNumber) {
     std::uint32_t id = static_cast<std::uint32_t>(itemNumber);
     std::int32_t result = 0;
 
-    if (mKeyword && (result = AddText(settings, tagElement_Keyword, id, *mKeyword)) != 0)
+    if (mKeyword && (result = AddBytes(settings, tagElement_Keyword, id, mKeyword.get(),
+                                       static_cast<std::uint32_t>(std::strlen(mKeyword.get())))) != 0)
         return result;
 
     if (UserName() && (result = AddText(settings, tagElement_LocalName, id, *mUserName,
@@ -116,7 +119,7 @@ std::int32_t PPDXElement::Save(Settings& settings, int const& itemNumber) {
 }
 
 char const* PPDXElement::Keyword() const {
-    return Text(mKeyword);
+    return mKeyword.get();
 }
 
 char const* PPDXElement::UserName() const {
@@ -132,7 +135,7 @@ char const* PPDXElement::PendingParentKeyword() const {
 bool PPDXElement::operator==(PPDXElement const& other) const {
     if (!Keyword() || !other.Keyword())
         return false;
-    return *mKeyword == *other.mKeyword;
+    return std::strcmp(Keyword(), other.Keyword()) == 0;
 }
 
 bool PPDXElement::operator==(char const* keyword) const {

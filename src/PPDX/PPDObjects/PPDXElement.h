@@ -102,7 +102,8 @@ protected:
     void SetCFStringUserName(cf::String const* userName);
 
 private:
-    std::unique_ptr<CString> mKeyword;
+    // Plain bytes: a string object beside them cost a block per element.
+    std::unique_ptr<char[]> mKeyword;
     mutable std::unique_ptr<CString> mUserName;
     cf::String const* mCFUserName = nullptr;
     std::int32_t mVisible = 0;

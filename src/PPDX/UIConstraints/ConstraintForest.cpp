@@ -29,7 +29,7 @@ KeyConstraintTree* ConstraintForest::FindTree(long key) const {
     if (IsDense(key)) {
         const auto at = static_cast<std::size_t>(key);
         const std::uint32_t slot = at < mDense.size() ? mDense[at] : 0;
-        return slot ? const_cast<KeyConstraintTree*>(&mTrees[slot - 1]) : nullptr;
+        return slot ? mTrees[slot - 1].get() : nullptr;
     }
     auto it = mSparse.find(key);
     return it == mSparse.end() ? nullptr : it->second;
@@ -38,7 +38,7 @@ KeyConstraintTree* ConstraintForest::FindTree(long key) const {
 KeyConstraintTree& ConstraintForest::TreeFor(long key) {
     if (KeyConstraintTree* tree = FindTree(key))
         return *tree;
-    KeyConstraintTree* tree = &mTrees.emplace_back(key);
+    KeyConstraintTree* tree = mTrees.emplace_back(std::make_unique<KeyConstraintTree>(key)).get();
     if (IsDense(key)) {
         const auto at = static_cast<std::size_t>(key);
         if (at >= mDense.size())
@@ -57,7 +57,7 @@ template <class F> void ConstraintForest::ForEachTree(F&& f) {
         f(*sparse->second);
     for (std::uint32_t slot : mDense) {
         if (slot)
-            f(mTrees[slot - 1]);
+            f(*mTrees[slot - 1]);
     }
     for (; sparse != mSparse.end(); ++sparse)
         f(*sparse->second);
@@ -88,9 +88,9 @@ void ConstraintForest::insert(long key1, long option1, long key2, long option2, 
 void ConstraintForest::SettlePending() {
     // Option -> its list's number + 1 within the tree being built.
     std::vector<std::uint32_t> listOf(static_cast<std::size_t>(mPendingOptionMax) + 1, 0);
-    for (KeyConstraintTree& tree : mTrees)
-        if (tree.HasPending())
-            tree.BuildLists(listOf);
+    for (std::unique_ptr<KeyConstraintTree> const& tree : mTrees)
+        if (tree->HasPending())
+            tree->BuildLists(listOf);
     mPendingCount = 0;
     mPendingOptionMax = 0;
 }

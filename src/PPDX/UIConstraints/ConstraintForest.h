@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -46,7 +45,7 @@ public:
         Settle();
         if (key >= 0 && static_cast<std::size_t>(key) < mDense.size()) {
             const std::uint32_t slot = mDense[static_cast<std::size_t>(key)];
-            return slot ? &mTrees[slot - 1] : nullptr;
+            return slot ? mTrees[slot - 1].get() : nullptr;
         }
         return FindTree(key);
     }
@@ -60,8 +59,10 @@ private:
     // Calls f(KeyConstraintTree&) for every tree in key order.
     template <class F> void ForEachTree(F&& f);
 
-    // The trees, in the order they were made; a deque keeps them in place.
-    std::deque<KeyConstraintTree> mTrees;
+    // The trees, in the order they were made, each in place in a block of
+    // its own: most documents have few trees, and a deque's first block
+    // alone outweighs them.
+    std::vector<std::unique_ptr<KeyConstraintTree>> mTrees;
     // Interned identifiers are small and dense: they index a table of
     // positions in mTrees (0 for none, else position + 1; four bytes, as most
     // identifiers have no tree). Any other key is found through the map.
