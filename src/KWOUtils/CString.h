@@ -8,14 +8,14 @@ namespace cf {
 class String;
 }
 
-class CString {
+class CString final {
 public:
     CString();
     CString(char const* s);
     CString(CString const& r);
     // Converted with the system text encoding; no text when the conversion fails.
     explicit CString(cf::String const* s);
-    virtual ~CString();
+    ~CString();
 
     CString& operator=(char const* s);
     CString& operator=(CString const& r);

@@ -3,6 +3,7 @@
 // special options and the flat functions.
 #include "ControlsTestSupport.h"
 
+#include "PPDX/PPDObjects/ControlIndex.h"
 #include "PPDX/PPDObjects/Controls/PPDXBooleanControl.h"
 #include "PPDX/PPDObjects/Controls/PPDXControls.h"
 #include "PPDX/PPDObjects/Controls/PPDXCustomPageSizeControl.h"
@@ -91,6 +92,41 @@ std::vector<std::string> Walk(PPDXControls& list) {
 }
 
 class ControlListTest : public ControlsTest {};
+
+// Keywords well past the table's first size, each twice and interleaved: every
+// chain keeps its order through the table's growth, and lookups compare whole
+// keywords (a prefix or a longer name is another keyword).
+TEST_F(ControlListTest, IndexChainsKeepTheirOrderThroughGrowth) {
+    ControlSet set;
+    ControlIndex index;
+    std::vector<std::string> names;
+    for (int n = 0; n < 60; ++n)
+        names.push_back("*K" + std::to_string(n));
+    std::vector<PPDXControl*> first, second;
+    for (std::string const& name : names)
+        first.push_back(set.Popup(name.c_str()));
+    for (std::string const& name : names)
+        second.push_back(set.Popup(name.c_str()));
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        index.Add(first[n]);
+        index.Add(second[n]);
+    }
+    index.Add(nullptr);
+    auto const any = [](PPDXControl*) { return true; };
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        EXPECT_EQ(index.FindFirst(names[n], any), first[n]) << names[n];
+        PPDXControl* const skip = first[n];
+        EXPECT_EQ(index.FindFirst(names[n], [skip](PPDXControl* c) { return c != skip; }),
+                  second[n]);
+    }
+    EXPECT_EQ(index.FindFirst("*K", any), nullptr);
+    EXPECT_EQ(index.FindFirst("*K100", any), nullptr);
+    EXPECT_EQ(index.FindFirst("", any), nullptr);
+    index.Clear();
+    EXPECT_EQ(index.FindFirst("*K1", any), nullptr);
+    index.Add(second[1]);
+    EXPECT_EQ(index.FindFirst("*K1", any), second[1]);
+}
 
 TEST_F(ControlListTest, DisplayModeMatrixOfWalkAndCount) {
     ControlSet set;

@@ -6,22 +6,19 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class PPDXControl;
 
 class ControlIndex {
 public:
-    void Add(std::string_view keyword, PPDXControl* control);
+    // Indexes the control under its keyword; a control without one is not indexed.
+    void Add(PPDXControl* control);
     // The first control of that keyword, in the order added, for which
     // accept(control) is true; null when there is none.
     template <typename Accept>
     PPDXControl* FindFirst(std::string_view keyword, Accept accept) const {
-        auto found = mChains.find(keyword);
-        if (found == mChains.end())
-            return nullptr;
-        for (std::uint32_t at = found->second.first; at != kEnd; at = mLinks[at].next)
+        for (std::uint32_t at = Head(keyword); at != kEnd; at = mLinks[at].next)
             if (accept(mLinks[at].control))
                 return mLinks[at].control;
         return nullptr;
@@ -31,16 +28,25 @@ public:
 private:
     static constexpr std::uint32_t kEnd = UINT32_MAX;
 
-    // Keywords are nearly always unique: one chain link per control in one
-    // array, rather than an array per keyword.
+    // One per control, in the order added. A keyword's first link heads its
+    // chain and knows the chain's last link; the keyword's bytes are read
+    // from the control, so a link needs no copy of them.
     struct Link {
         PPDXControl* control;
         std::uint32_t next;
-    };
-    struct Chain {
-        std::uint32_t first;
         std::uint32_t last;
+        std::uint32_t hash;
+        std::uint32_t length;
     };
-    std::unordered_map<std::string_view, Chain> mChains;
+
+    // The first link of the keyword's chain, or kEnd.
+    std::uint32_t Head(std::string_view keyword) const;
+    // The slot that holds the keyword's chain, or the empty slot where it goes.
+    std::size_t Probe(std::string_view keyword, std::uint32_t hash) const;
+    void Grow();
+
     std::vector<Link> mLinks;
+    // Open addressing over the chains' heads: head + 1, 0 for a free slot.
+    std::vector<std::uint32_t> mSlots;
+    std::size_t mChains = 0;
 };

@@ -404,8 +404,7 @@ PPDXErrorObj* KWOPPD::ParseOpenUIKWO(PPDStream&, char const* optionName, Pointer
 }
 
 void KWOPPD::SetupControl(PPDXGroup* group, PPDXControl* control, bool report) {
-    if (char const* keyword = control->Keyword())
-        mControlIndex.Add(keyword, control);
+    mControlIndex.Add(control);
     if (!group && mInInstallableOptions && mInstallableOptionsGroup)
         group = mInstallableOptionsGroup;
     if (!group) {

@@ -199,8 +199,7 @@ void KWOPPD::RecountControls() {
     for (PPDXControl* control = mControls->First(type); control; control = mControls->Next(type)) {
         if (recounted)
             recounted->Add(control);
-        if (char const* keyword = control->Keyword())
-            mControlIndex.Add(keyword, control);
+        mControlIndex.Add(control);
     }
     if (!recounted)
         return;
