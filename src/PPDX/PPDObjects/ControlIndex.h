@@ -4,6 +4,8 @@
 // value the panel sets; the keyword text belongs to the control.
 #pragma once
 
+#include "PPDX/PPDObjects/KeywordSlots.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -26,27 +28,20 @@ public:
     void Clear();
 
 private:
-    static constexpr std::uint32_t kEnd = UINT32_MAX;
+    static constexpr std::uint32_t kEnd = KeywordSlots::kNone;
 
     // One per control, in the order added. A keyword's first link heads its
-    // chain and knows the chain's last link; the keyword's bytes are read
-    // from the control, so a link needs no copy of them.
+    // chain and knows the chain's last link.
     struct Link {
         PPDXControl* control;
         std::uint32_t next;
         std::uint32_t last;
-        std::uint32_t hash;
-        std::uint32_t length;
     };
 
     // The first link of the keyword's chain, or kEnd.
     std::uint32_t Head(std::string_view keyword) const;
-    // The slot that holds the keyword's chain, or the empty slot where it goes.
-    std::size_t Probe(std::string_view keyword, std::uint32_t hash) const;
-    void Grow();
+    char const* KeywordAt(std::uint32_t link) const;
 
     std::vector<Link> mLinks;
-    // Open addressing over the chains' heads: head + 1, 0 for a free slot.
-    std::vector<std::uint32_t> mSlots;
-    std::size_t mChains = 0;
+    KeywordSlots mHeads;
 };

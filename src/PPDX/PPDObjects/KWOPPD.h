@@ -14,13 +14,13 @@
 #include "KWOUtils/PointerList.h"
 #include "PPDX/PPDObjects/ControlIndex.h"
 #include "PPDX/PPDObjects/GroupName.h"
+#include "PPDX/PPDObjects/KeywordSlots.h"
 #include "PPDX/PPDObjects/PPDX.h"
 #include "PPDX/PPDObjects/PPDXElement.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class PPDXControl;
@@ -177,6 +177,7 @@ private:
                                      PointerList& flags, PPDXGroup* group, bool fromGroupLine);
     void AddGroupNameToList(char const* key, cf::String const* displayName, bool visible);
     GroupName* FindGroupNameFromList(char const* key) const;
+    auto GroupNameKeywordOf() const;
     void ClearGroupNameList();
     PPDXGroup* FindAndCreateParent(char const* key);
     void CollectOrphanGroups();
@@ -219,7 +220,7 @@ private:
     PointerList mPendingShortcuts;
     std::vector<std::unique_ptr<GroupName>> mGroupNames;
     // The first group name of each keyword in mGroupNames.
-    std::unordered_map<std::string_view, GroupName*> mGroupNameIndex;
+    KeywordSlots mGroupNameIndex;
     UIConstraints* mConstraints = nullptr;
     // Every control added, by keyword, in the order of the control list.
     ControlIndex mControlIndex;

@@ -316,6 +316,12 @@ PPDXErrorObj* KWOPPD::ParseUIConstraint(PPDStream& line, bool requiresFlag) {
     return nullptr;
 }
 
+auto KWOPPD::GroupNameKeywordOf() const {
+    return [this](std::uint32_t position) -> std::string_view {
+        return mGroupNames[position]->keyword;
+    };
+}
+
 void KWOPPD::AddGroupNameToList(char const* key, cf::String const* displayName, bool visible) {
     if (!key || mGroups->Find(key, true) || FindGroupNameFromList(key)) {
         cf::Release(displayName);
@@ -328,13 +334,13 @@ void KWOPPD::AddGroupNameToList(char const* key, cf::String const* displayName, 
         cf::Release(displayName);
         return;
     }
-    GroupName* const added = record.get();
     try {
         mGroupNames.push_back(std::move(record));
-        mGroupNameIndex.emplace(added->keyword, added);
+        auto const position = static_cast<std::uint32_t>(mGroupNames.size() - 1);
+        mGroupNameIndex.Insert(mGroupNames.back()->keyword, position, GroupNameKeywordOf());
     } catch (std::bad_alloc const&) {
-        // Kept only if it can be found.
-        if (!mGroupNames.empty() && mGroupNames.back().get() == added)
+        // A record kept in the list but not indexed could never be found.
+        if (!record)
             mGroupNames.pop_back();
     }
 }
@@ -342,12 +348,12 @@ void KWOPPD::AddGroupNameToList(char const* key, cf::String const* displayName, 
 GroupName* KWOPPD::FindGroupNameFromList(char const* key) const {
     if (!key)
         return nullptr;
-    auto found = mGroupNameIndex.find(key);
-    return found == mGroupNameIndex.end() ? nullptr : found->second;
+    std::uint32_t const found = mGroupNameIndex.Find(key, GroupNameKeywordOf());
+    return found == KeywordSlots::kNone ? nullptr : mGroupNames[found].get();
 }
 
 void KWOPPD::ClearGroupNameList() {
-    mGroupNameIndex.clear();
+    mGroupNameIndex.Clear();
     std::vector<std::unique_ptr<GroupName>>().swap(mGroupNames);
 }
 

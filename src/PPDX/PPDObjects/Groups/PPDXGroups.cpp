@@ -10,12 +10,17 @@ PPDXGroups::PPDXGroups() = default;
 
 PPDXGroups::~PPDXGroups() = default;
 
+auto PPDXGroups::KeywordOf() const {
+    return [this](std::uint32_t position) { return mElements[position]->Keyword(); };
+}
+
 void PPDXGroups::Add(PPDXGroup* group) {
     if (!group)
         return;
-    mElements.PushBack(group);
+    auto const position = static_cast<std::uint32_t>(mElements.size());
+    mElements.push_back(group);
     if (char const* keyword = group->Keyword())
-        mByKeyword.emplace(keyword, group);
+        mByKeyword.Insert(keyword, position, KeywordOf());
     ++mAdded;
     if (group->IsOrphan())
         ++mOrphans;
@@ -24,12 +29,12 @@ void PPDXGroups::Add(PPDXGroup* group) {
 }
 
 PPDXGroup* PPDXGroups::First() {
-    mCursor = mElements.Begin();
+    mCursor = 0;
     return SeekShown();
 }
 
 PPDXGroup* PPDXGroups::Next() {
-    if (!mCursor.Node() || mCursor == mElements.End())
+    if (mCursor >= mElements.size())
         return nullptr;
     ++mCursor;
     return SeekShown();
@@ -37,27 +42,25 @@ PPDXGroup* PPDXGroups::Next() {
 
 PPDXGroup* PPDXGroups::SeekShown() {
     _DISPLAY_OPTIONS_ const options = KWOPPD::Options();
-    for (; mCursor.Node() && mCursor != mElements.End(); ++mCursor) {
-        PPDXGroup* group = static_cast<PPDXGroup*>(*mCursor);
-        if (group && group->OkayToDisplay(options))
+    for (; mCursor < mElements.size(); ++mCursor) {
+        PPDXGroup* group = mElements[mCursor];
+        if (group->OkayToDisplay(options))
             return group;
     }
     return nullptr;
 }
 
+
 PPDXGroup* PPDXGroups::Find(char const* key, bool const& exact) const {
     if (!key)
         return nullptr;
     if (exact) {
-        auto found = mByKeyword.find(key);
-        return found == mByKeyword.end() ? nullptr : found->second;
+        std::uint32_t const found = mByKeyword.Find(key, KeywordOf());
+        return found == KeywordSlots::kNone ? nullptr : mElements[found];
     }
-    for (ConstPointerListItr it = mElements.Begin(); it != mElements.End(); ++it) {
-        PPDXGroup* group = static_cast<PPDXGroup*>(const_cast<void*>(*it));
-        if (!group)
-            continue;
+    for (PPDXGroup* group : mElements) {
         char const* keyword = group->Keyword();
-        if (exact ? *group == key : (keyword && std::strstr(keyword, key)))
+        if (keyword && std::strstr(keyword, key))
             return group;
     }
     return nullptr;
@@ -72,10 +75,8 @@ uint64_t PPDXGroups::Count() const {
     if (options > kDisplayAll || mAdded == 0)
         return 0;
     uint64_t shown = 0;
-    for (ConstPointerListItr it = mElements.Begin(); it != mElements.End(); ++it) {
-        auto const* group = static_cast<PPDXGroup const*>(*it);
-        if (group && group->OkayToDisplay(options))
+    for (PPDXGroup const* group : mElements)
+        if (group->OkayToDisplay(options))
             ++shown;
-    }
     return shown;
 }

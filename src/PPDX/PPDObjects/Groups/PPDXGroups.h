@@ -3,11 +3,11 @@
 // deletes its groups; the document does.
 #pragma once
 
-#include "KWOUtils/PointerList.h"
+#include "PPDX/PPDObjects/KeywordSlots.h"
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class PPDXGroup;
 
@@ -48,11 +48,14 @@ public:
 private:
     // From the cursor on, the first group shown; the cursor rests on it.
     PPDXGroup* SeekShown();
+    auto KeywordOf() const;
 
-    PointerList mElements;
-    PointerListItr mCursor;
+    // Never null: Add skips null groups.
+    std::vector<PPDXGroup*> mElements;
+    // The walk's position; past the end before the first First().
+    std::size_t mCursor = SIZE_MAX;
     // The first group of each keyword, for exact finds.
-    std::unordered_map<std::string_view, PPDXGroup*> mByKeyword;
+    KeywordSlots mByKeyword;
     uint64_t mAdded = 0;
     uint64_t mOrphans = 0;
     uint64_t mHidden = 0;
