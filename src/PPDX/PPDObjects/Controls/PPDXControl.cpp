@@ -69,16 +69,6 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
     text.swap(result);
 }
 
-CString* NewFlagWord(std::string_view word) {
-    std::string copy(word);
-    auto* flag = new (std::nothrow) CString(copy.c_str());
-    if (flag && static_cast<char const*>(*flag) == nullptr) {
-        delete flag;
-        return nullptr;
-    }
-    return flag;
-}
-
 } // namespace
 
 PPDXControl::PPDXControl() = default;
@@ -88,11 +78,7 @@ PPDXControl::PPDXControl(char const* keyword, cf::String const* localName,
                          bool visible, UIConstraints* constraints)
     : PPDXElement(keyword, localName, visible), mPSData(psData),
       mPSDataLength(psData && psLength > 0 ? psLength : 0), mConstraints(constraints) {
-    for (ConstPointerListItr it = controlFlags.Begin(); it != controlFlags.End(); ++it) {
-        if (*it)
-            mControlFlags.PushBack(*it);
-    }
-    controlFlags.MakeEmpty();
+    mControlFlags.Adopt(controlFlags);
 }
 
 PPDXControl::PPDXControl(Settings& settings, int id, UIConstraints* constraints)
@@ -107,55 +93,25 @@ PPDXControl::PPDXControl(Settings& settings, int id, UIConstraints* constraints)
     if (!flags)
         return;
     // The record's bytes may themselves hold a NUL: the words end there.
-    std::string_view text(
-        reinterpret_cast<char const*>(flags),
-        strnlen(reinterpret_cast<char const*>(flags), static_cast<std::size_t>(flagsLength)));
-    while (!text.empty()) {
-        std::size_t bar = text.find('|');
-        std::string_view word = text.substr(0, bar);
-        if (!word.empty()) {
-            if (CString* flag = NewFlagWord(word))
-                mControlFlags.PushBack(flag);
-        }
-        if (bar == std::string_view::npos)
-            break;
-        text.remove_prefix(bar + 1);
-    }
+    mControlFlags.AssignSaved(
+        std::string_view(reinterpret_cast<char const*>(flags), static_cast<std::size_t>(flagsLength)));
     std::free(flags);
 }
 
 PPDXControl::~PPDXControl() {
-    for (PointerListItr it = mControlFlags.Begin(); it != mControlFlags.End(); ++it)
-        delete static_cast<CString*>(*it);
-    mControlFlags.MakeEmpty();
     std::free(mPSData);
 }
 
 char const* PPDXControl::FirstControlFlag() {
-    mControlFlagItr = mControlFlags.Begin();
-    if (mControlFlagItr == mControlFlags.End())
-        return nullptr;
-    return *static_cast<CString*>(*mControlFlagItr);
+    return mControlFlags.First();
 }
 
 char const* PPDXControl::NextControlFlag() {
-    if (mControlFlagItr.Node() == nullptr || mControlFlagItr == mControlFlags.End())
-        return nullptr;
-    if (++mControlFlagItr == mControlFlags.End())
-        return nullptr;
-    return *static_cast<CString*>(*mControlFlagItr);
+    return mControlFlags.Next();
 }
 
 bool PPDXControl::FindControlFlag(char const* flag) const {
-    if (!flag)
-        return false;
-    for (ConstPointerListItr it = mControlFlags.Begin(); it != mControlFlags.End(); ++it) {
-        auto const* word = static_cast<CString const*>(*it);
-        char const* text = *word;
-        if (text && std::strcmp(text, flag) == 0)
-            return true;
-    }
-    return false;
+    return mControlFlags.Contains(flag);
 }
 
 bool PPDXControl::IsNoVextaDriverUI() const {
@@ -274,14 +230,10 @@ std::int32_t PPDXControl::Save(Settings& settings, int const& id) {
         (result = ControlRecords::AddBytes(settings, tagCNTL_PSData, recordId, mPSData,
                                            static_cast<std::uint64_t>(mPSDataLength))) != 0)
         return result;
-    if (mControlFlags.Empty())
+    if (mControlFlags.Count() == 0)
         return 0;
     std::string flags;
-    for (ConstPointerListItr it = mControlFlags.Begin(); it != mControlFlags.End(); ++it) {
-        char const* word = *static_cast<CString const*>(*it);
-        flags += word ? word : "";
-        flags += '|';
-    }
+    mControlFlags.AppendSaved(flags);
     return ControlRecords::AddBytes(settings, tagCNTL_CntlFlags, recordId, flags.data(),
                                     flags.size());
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "KWOUtils/PointerList.h"
+#include "PPDX/PPDObjects/Controls/ControlFlagWords.h"
 #include "PPDX/PPDObjects/PPDXElement.h"
 
 #include <cstdint>
@@ -58,7 +59,7 @@ public:
     CNTL_TYPE Type() const { return mType; }
     std::int16_t Order() const { return mOrder; }
 
-    std::uint64_t ControlFlagCount() const { return mControlFlags.Size(); }
+    std::uint64_t ControlFlagCount() const { return mControlFlags.Count(); }
     // Walk of the flag words; null at the end or when there are none.
     char const* FirstControlFlag();
     char const* NextControlFlag();
@@ -115,8 +116,7 @@ protected:
 
 private:
     std::int16_t mOrder = 0;
-    PointerList mControlFlags; // owned CString*
-    PointerListItr mControlFlagItr;
+    ControlFlagWords mControlFlags;
     unsigned char* mPSData = nullptr;
     std::int64_t mPSDataLength = 0;
     UIConstraints* mConstraints = nullptr;
