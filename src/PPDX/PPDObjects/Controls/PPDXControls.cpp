@@ -109,7 +109,7 @@ void PPDXControls::EmptyLists() {
     mCursor = kNoCursor;
     for (Kind* kind : {&mPopups, &mBooleans, &mRanges, &mFloatRanges, &mJobNotes, &mSpecialOptions,
                        &mCustomPageSizes})
-        kind->cursor = kNoCursor;
+        kind->cursor = kNoKindCursor;
 }
 
 void PPDXControls::DeleteAllControls() {
@@ -230,7 +230,7 @@ PPDXControl* PPDXControls::FirstOf(Kind& kind) {
 }
 
 PPDXControl* PPDXControls::NextOf(Kind& kind) {
-    if (kind.cursor == kNoCursor || kind.cursor >= mControls.size())
+    if (kind.cursor == kNoKindCursor || kind.cursor >= mControls.size())
         return nullptr;
     ++kind.cursor;
     return WalkKind(kind);

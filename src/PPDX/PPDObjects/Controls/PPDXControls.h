@@ -112,6 +112,7 @@ public:
 private:
     // A position in a list that names no control: the walk has not started.
     static constexpr std::size_t kNoCursor = static_cast<std::size_t>(-1);
+    static constexpr std::uint32_t kNoKindCursor = UINT32_MAX;
 
     // One kind of control: its cursor in the all-controls list and its
     // counters. A kind's controls are those of the all-controls list marked
@@ -120,7 +121,8 @@ private:
     struct Kind {
         explicit Kind(std::uint8_t tag) : tag(tag) {}
         std::uint8_t tag;
-        std::size_t cursor = kNoCursor;
+        // 32 bits: seven kinds per list, and a list per roll-down.
+        std::uint32_t cursor = kNoKindCursor;
         CountArray counts;
     };
 
