@@ -152,9 +152,9 @@ private:
     // Option blocks.
     PPDXErrorObj* ParseOpenUI(PPDStream& line, char const* optionName, PointerList& flags,
                               PPDXGroup* group);
-    PPDXErrorObj* ParsePopupControl(char const* optionName, cf::String const* translation,
+    PPDXErrorObj* ParsePopupControl(char const* optionName, char const* translation,
                                     PointerList& flags, PPDXGroup* group, bool pickMany);
-    PPDXErrorObj* ParseBooleanControl(char const* optionName, cf::String const* translation,
+    PPDXErrorObj* ParseBooleanControl(char const* optionName, char const* translation,
                                       PointerList& flags, PPDXGroup* group);
     PPDXErrorObj* ParseOpenUIKWO(PPDStream& line, char const* optionName, PointerList& flags,
                                  PPDXGroup* group);

@@ -97,25 +97,21 @@ PPDXErrorObj* KWOPPD::ParseOpenUI(PPDStream& line, char const* optionName, Point
     char translation[kLineSizeLimit];
     if (colonEnded || !NextToken(line, translation, kTranslationStringDelimiters, false))
         translation[0] = '\0';
-    cf::String const* name = ConvertText(translation);
-
     char type[kLineSizeLimit];
     bool hasType = NextToken(line, type, kRangeStringDelimiters, true);
     PPDXErrorObj* result;
     if (hasType && Equals(type, "Boolean"))
-        result = ParseBooleanControl(optionName, name, flags, group);
+        result = ParseBooleanControl(optionName, translation, flags, group);
     else if (hasType && Equals(type, "PickOne"))
-        result = ParsePopupControl(optionName, name, flags, group, false);
+        result = ParsePopupControl(optionName, translation, flags, group, false);
     else if (hasType && Equals(type, "PickMany"))
-        result = ParsePopupControl(optionName, name, flags, group, true);
+        result = ParsePopupControl(optionName, translation, flags, group, true);
     else
         result = NewError(PPDErr_InvalidOpenUIType, optionName, false);
-    // The control holds its own reference.
-    cf::Release(name);
     return result;
 }
 
-PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const* translation,
+PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, char const* translation,
                                         PointerList& flags, PPDXGroup* group, bool pickMany) {
     size_t const nameLength = std::strlen(optionName);
     std::vector<PendingChoice>& choices = mChoiceScratch;
@@ -273,7 +269,7 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
     PPDXPopupControl* control = nullptr;
     try {
         control = new (std::nothrow)
-            PPDXPopupControl(optionName, translation, flags, true, pickMany, installable,
+            PPDXPopupControl(optionName, nullptr, flags, true, pickMany, installable,
                              std::move(items), block, defaultKeyword, mConstraints);
     } catch (std::bad_alloc const&) {
     }
@@ -284,6 +280,7 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
         delete defaultKeyword;
         return NewError(PPDErr_OutOfMemory, optionName, false);
     }
+    NameLater(control, translation);
     SetupControl(group, control, true);
     // The key is interned before its first choice, as a pair-wise insert would.
     CStringSoup* strings = mConstraints->GetConstraintStrings();
@@ -301,7 +298,7 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, cf::String const
     return nullptr;
 }
 
-PPDXErrorObj* KWOPPD::ParseBooleanControl(char const* optionName, cf::String const* translation,
+PPDXErrorObj* KWOPPD::ParseBooleanControl(char const* optionName, char const* translation,
                                           PointerList& flags, PPDXGroup* group) {
     size_t const nameLength = std::strlen(optionName);
     struct Side {
@@ -376,12 +373,13 @@ PPDXErrorObj* KWOPPD::ParseBooleanControl(char const* optionName, cf::String con
         return NewError(PPDErr_NoParent, optionName, false);
     }
     PPDXBooleanControl* control = new (std::nothrow) PPDXBooleanControl(
-        optionName, translation, flags, true, sides[1].text, sides[1].code, sides[1].length,
+        optionName, nullptr, flags, true, sides[1].text, sides[1].code, sides[1].length,
         sides[0].text, sides[0].code, sides[0].length, defaultState, mConstraints);
     if (!control) {
         release();
         return NewError(PPDErr_OutOfMemory, optionName, true);
     }
+    NameLater(control, translation);
     SetupControl(group, control, true);
     mConstraints->KVSInsert(optionName, "True");
     mConstraints->KVSInsert(optionName, "False");

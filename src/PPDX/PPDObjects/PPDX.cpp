@@ -3,6 +3,7 @@
 #include "PPDX/PPDObjects/PPDX.h"
 
 #include "KWOUtils/BoyerMoore.h"
+#include "PPDX/PPDObjects/PPDXElement.h"
 #include "PPDX/PPDObjects/PPDXErrors.h"
 #include "PPDX/Utilities/PPDStream.h"
 #include "core/PPDFile.h"
@@ -138,6 +139,14 @@ cf::String const* PPDX::ConvertText(char const* text) const {
     std::memcpy(buffer, text, n);
     buffer[n] = '\0';
     return mTextConverter->ConvertToCFString(buffer, n);
+}
+
+void PPDX::NameLater(PPDXElement* element, char const* text) const {
+    if (!element || !mTextConverter)
+        return;
+    size_t const n = text ? strnlen(text, kLineSizeLimit - 1) : 0;
+    element->DeferUserName(std::string_view(text ? text : "", n),
+                           mTextConverter->GetInputEncoding());
 }
 
 // Header keywords of the base document: quoted values, or the rest of the line.

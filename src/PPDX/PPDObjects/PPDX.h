@@ -12,6 +12,7 @@
 
 class PPDFile;
 class PPDStream;
+class PPDXElement;
 class PPDXErrors;
 class PPDXErrorObj;
 class Settings;
@@ -138,6 +139,10 @@ protected:
     // releases; null without a converter, which leaves an element its
     // keyword as display name.
     cf::String const* ConvertText(char const* text) const;
+    // Gives the element the text, cut as ConvertText cuts it, as a display
+    // name made when first asked for; without a converter the element keeps
+    // its default name.
+    void NameLater(PPDXElement* element, char const* text) const;
 
     // The next physical line, whole, from the stream being parsed; false at
     // its end (or with no parse running). The view lasts until the next read.

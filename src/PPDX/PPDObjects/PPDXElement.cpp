@@ -49,8 +49,11 @@ std::int32_t AddText(Settings& settings, std::uint32_t tag, std::uint32_t id, CS
 PPDXElement::PPDXElement() = default;
 
 PPDXElement::PPDXElement(char const* keyword, cf::String const* userName, bool visible)
-    : mKeyword(CopyText(keyword)), mVisible(visible ? 1 : 0) {
-    mCFUserName = userName ? cf::Retain(userName) : CopyDefaultUserName(keyword);
+    : mKeyword(CopyText(keyword)), mVisible(visible) {
+    if (userName)
+        mCFUserName = cf::Retain(userName);
+    else
+        mNameState = NameState::Default;
 }
 
 PPDXElement::PPDXElement(Settings& settings, int const& itemNumber) {
@@ -64,7 +67,7 @@ PPDXElement::PPDXElement(Settings& settings, int const& itemNumber) {
         std::int32_t visible = 0;
         if (settings.Get(tagElement_Visible, id, &visible, &size, true) == 0 &&
             size == sizeof visible)
-            mVisible = visible != 0 ? 1 : 0;
+            mVisible = visible != 0;
     }
 
     mPendingParent.reset(GetSettingsString(&settings, tagElement_Parent, id));
@@ -99,14 +102,15 @@ std::int32_t PPDXElement::Save(Settings& settings, int const& itemNumber) {
                                         kSavedLocalNameLimit)) != 0)
         return result;
 
-    if (mCFUserName) {
-        std::vector<std::uint8_t> external = CFStringToExternal(mCFUserName);
+    if (cf::String const* name = CFStringUserName()) {
+        std::vector<std::uint8_t> external = CFStringToExternal(name);
         if ((result = AddBytes(settings, tagElement_LocalCFName, id, external.data(),
                                static_cast<std::uint32_t>(external.size()))) != 0)
             return result;
     }
 
-    if ((result = AddBytes(settings, tagElement_Visible, id, &mVisible, sizeof mVisible)) != 0)
+    std::int32_t const visible = mVisible ? 1 : 0;
+    if ((result = AddBytes(settings, tagElement_Visible, id, &visible, sizeof visible)) != 0)
         return result;
 
     // An element rebuilt but not yet placed in the tree still knows its
@@ -123,9 +127,51 @@ char const* PPDXElement::Keyword() const {
 }
 
 char const* PPDXElement::UserName() const {
-    if (!mUserName && mCFUserName)
+    if (!mUserName && CFStringUserName())
         mUserName = ConvertToBytes(mCFUserName);
     return Text(mUserName);
+}
+
+cf::String const* PPDXElement::CFStringUserName() const {
+    if (mNameState != NameState::Made)
+        MakeUserName();
+    return mCFUserName;
+}
+
+void PPDXElement::MakeUserName() const {
+    NameState const state = mNameState;
+    mNameState = NameState::Made;
+    if (state == NameState::Translation) {
+        char const* keyword = mKeyword.get();
+        mCFUserName = TextConverter::TranslationString(mPendingEncoding,
+                                                       keyword + std::strlen(keyword) + 1);
+    }
+    if (!mCFUserName)
+        mCFUserName = CopyDefaultUserName(Keyword());
+}
+
+void PPDXElement::DeferUserName(std::string_view bytes, std::uint32_t encoding) {
+    cf::Release(mCFUserName);
+    mCFUserName = nullptr;
+    mUserName.reset();
+    mNameState = NameState::Default;
+    std::size_t const length = mKeyword ? std::strlen(mKeyword.get()) : 0;
+    std::unique_ptr<char[]> block(
+        mKeyword ? new (std::nothrow) char[length + 1 + bytes.size() + 1] : nullptr);
+    if (!block) {
+        // No keyword to keep the bytes beside: the name is made now.
+        std::string const text(bytes);
+        mCFUserName = TextConverter::TranslationString(encoding, text.c_str());
+        mNameState = mCFUserName ? NameState::Made : NameState::Default;
+        return;
+    }
+    std::memcpy(block.get(), mKeyword.get(), length + 1);
+    if (!bytes.empty())
+        std::memcpy(block.get() + length + 1, bytes.data(), bytes.size());
+    block[length + 1 + bytes.size()] = '\0';
+    mKeyword = std::move(block);
+    mPendingEncoding = encoding;
+    mNameState = NameState::Translation;
 }
 
 char const* PPDXElement::PendingParentKeyword() const {
@@ -176,4 +222,5 @@ void PPDXElement::SetCFStringUserName(cf::String const* userName) {
     mCFUserName = cf::Retain(userName);
     cf::Release(old);
     mUserName.reset();
+    mNameState = NameState::Made;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 class Settings;
 namespace cf {
@@ -50,7 +51,8 @@ public:
     PPDXElement();
     // A non-empty keyword is copied; the display name is retained. A null
     // display name is replaced by the keyword without its leading "*" (a
-    // document without a text converter has no translations to offer).
+    // document without a text converter has no translations to offer), made
+    // when it is first asked for.
     PPDXElement(char const* keyword, cf::String const* userName, bool visible);
     // Rebuilt from the items saved under itemNumber. The parent is not known
     // yet: the parent's keyword is held (PendingParentKeyword) until the
@@ -71,7 +73,13 @@ public:
     // The display name in the system encoding, converted on first request and
     // cached; null without a display name.
     char const* UserName() const;
-    cf::String const* CFStringUserName() const { return mCFUserName; }
+    // The display name, made on first request from the translation kept by
+    // DeferUserName or from the keyword.
+    cf::String const* CFStringUserName() const;
+    // Keeps a translation's bytes, in the given encoding, as the display name:
+    // the platform string is made when it is first asked for, exactly as
+    // TextConverter::TranslationString makes it (most names are never shown).
+    void DeferUserName(std::string_view bytes, std::uint32_t encoding);
 
     bool IsVisible() const { return mVisible != 0; }
     bool IsOrphan() const { return mParent == nullptr; }
@@ -102,11 +110,21 @@ protected:
     void SetCFStringUserName(cf::String const* userName);
 
 private:
-    // Plain bytes: a string object beside them cost a block per element.
+    enum class NameState : std::uint8_t {
+        Made,        // mCFUserName is the display name (or there is none)
+        Default,     // the keyword without its "*", not made yet
+        Translation, // the bytes after the keyword's NUL, not made yet
+    };
+    void MakeUserName() const;
+
+    // Plain bytes: a string object beside them cost a block per element. A
+    // deferred translation follows the keyword's NUL in the same block.
     std::unique_ptr<char[]> mKeyword;
     mutable std::unique_ptr<CString> mUserName;
-    cf::String const* mCFUserName = nullptr;
-    std::int32_t mVisible = 0;
+    mutable cf::String const* mCFUserName = nullptr;
+    std::uint32_t mPendingEncoding = 0;
+    bool mVisible = false;
+    mutable NameState mNameState = NameState::Made;
     PPDXElement* mParent = nullptr;
     std::unique_ptr<CString> mPendingParent;
 };
