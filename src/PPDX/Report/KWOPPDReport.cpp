@@ -111,7 +111,7 @@ public:
         text.append(digits, end);
     }
     // File bytes, each written as the code point of the same number.
-    void Bytes(std::string_view bytes) { String(bytes, false); }
+    void Bytes(std::string_view bytes) { Quote(bytes, false); }
     void Bytes(char const* bytes) {
         if (bytes)
             Bytes(std::string_view(bytes));
@@ -119,7 +119,7 @@ public:
             Null();
     }
     // Text that is already UTF-8: only quotes, backslashes and controls are escaped.
-    void Utf8(std::string_view utf8) { String(utf8, true); }
+    void Utf8(std::string_view utf8) { Quote(utf8, true); }
     void Name(cf::String const* name) {
         if (!name)
             return Null();
@@ -141,7 +141,7 @@ private:
     }
 
     // Copies runs of bytes that need nothing at once.
-    void String(std::string_view s, bool utf8) {
+    void Quote(std::string_view s, bool utf8) {
         text += '"';
         unsigned char const* p = reinterpret_cast<unsigned char const*>(s.data());
         unsigned char const* end = p + s.size();
