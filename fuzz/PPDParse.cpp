@@ -2,10 +2,10 @@
 // document, and the document its JSON dump and its option tree. Any file gives
 // a document with an error list; nothing may crash, leak or misbehave.
 //
-// Each input is parsed once. Whether it is read as the panel reads it or with
-// nothing hidden or orphan kept is the top bit of the input's FNV-1a hash: a
-// one-byte mutation flips it half the time, so both ways keep being reached,
-// and a crash reproduces from its input alone.
+// Each input is parsed once: as the panel reads it (orphan and hidden elements
+// kept) when the top bit of the input's FNV-1a hash is set, else with neither
+// kept. A one-byte mutation flips that bit half the time, so both ways keep
+// being reached, and a crash reproduces from its input alone.
 //
 // The input goes to one regular file kept for the whole run, overwritten in
 // place, so the reader takes its normal path through open, stat and read.
