@@ -14,12 +14,12 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
+// One file per process, removed when the run ends.
 struct InputFile {
     std::string path;
     int fd = -1;
