@@ -524,6 +524,37 @@ TEST_F(ParseTest, LinesAcrossBlockBoundaries) {
     EXPECT_EQ(Describe(document), std::vector<std::string>{"*OptA \"Option A\" On/On=on\n"});
 }
 
+// A choice whose code runs on past the end of the block its line was read
+// from keeps its keyword and name: the next block overwrites the old one, and
+// a line joined across a boundary is rebuilt in the same buffer.
+TEST_F(ParseTest, ChoiceCodeAcrossBlockBoundaries) {
+    int64_t const block = PPDFileStream::kSmallestWholeLineBlock;
+    std::string code;
+    for (int i = 0; i < 40; ++i)
+        code += "  (" + std::string(56, 'c') + ") pop\n";
+    struct Case {
+        char const* name;
+        int64_t beforeBoundary; // bytes of the choice line left in the first block
+    };
+    for (Case const c : {Case{"line inside the block", 40}, Case{"line across the boundary", 8}}) {
+        SCOPED_TRACE(c.name);
+        // The choice line starts beforeBoundary bytes before the first block ends.
+        size_t const bodyAt = (kPrologue + OptionA("PickOne", "")).find("*CloseUI");
+        std::string const lead = "*DefaultOptA: On\n*% ";
+        std::string const filler(static_cast<size_t>(block - c.beforeBoundary) - bodyAt - lead.size() - 1, 'x');
+        std::string const text =
+            kPrologue + OptionA("PickOne", lead + filler + "\n*OptA On/On Label: \"" + code +
+                                               "\"\n*End\n*OptA Off/Off: \"\"\n");
+        ASSERT_EQ(static_cast<int64_t>(text.find("*OptA On/")), block - c.beforeBoundary);
+        ASSERT_LE(static_cast<int64_t>(text.size()) / 8, block); // read in blocks of that size
+        TempPPD file(text);
+        KWOPPD document(file.Path(), kPanelOptions);
+        EXPECT_EQ(Errors(document), std::vector<ErrorRow>{});
+        EXPECT_EQ(Describe(document),
+                  std::vector<std::string>{"*OptA \"Option A\" On/On Label=" + code + " Off/Off="});
+    }
+}
+
 TEST_F(ParseTest, PopupMenusMadeAndRebuiltAfterTheParse) {
     KWOPPD document(SamplePath(), kPanelOptions);
     auto items = [](std::initializer_list<char const*> keywords) {

@@ -169,24 +169,35 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, char const* tran
             if (!token.starts_with(name))
                 continue;
 
-            // A choice line: its code runs on from the rest of the line.
+            // A choice line: its code runs on from the rest of the line. The
+            // keyword and name point into the line, which reading the code's
+            // further lines may overwrite or free: they are kept first.
             ChoiceToken choice;
             ReadChoiceToken(token, choice);
+            PendingChoice pending;
+            bool kept = choice.hasChoice && !failure;
+            if (kept) {
+                try {
+                    pending.keywordLength = choice.choice.size();
+                    pending.keyword = keep(choice.choice.data(), choice.choice.size());
+                    // Without a converter the choice has no local name.
+                    if (TextConverter* converter = GetTextConverter()) {
+                        pending.hasName = true;
+                        pending.nameEncoding = converter->GetInputEncoding();
+                        pending.nameLength = choice.translation.size();
+                        pending.name = keep(choice.translation.data(), choice.translation.size());
+                    }
+                } catch (std::bad_alloc const&) {
+                    kept = false;
+                    delete failure;
+                    failure = NewError(PPDErr_OutOfMemory, optionName, false);
+                }
+            }
             unsigned char code[kQuotesStringSizeLimit];
             long codeLength = GetPostscriptString(lineStream, code, sizeof code);
-            if (!choice.hasChoice || failure)
+            if (!kept)
                 continue;
-            PendingChoice pending;
             try {
-                pending.keywordLength = choice.choice.size();
-                pending.keyword = keep(choice.choice.data(), choice.choice.size());
-                // Without a converter the choice has no local name.
-                if (TextConverter* converter = GetTextConverter()) {
-                    pending.hasName = true;
-                    pending.nameEncoding = converter->GetInputEncoding();
-                    pending.nameLength = choice.translation.size();
-                    pending.name = keep(choice.translation.data(), choice.translation.size());
-                }
                 if (codeLength > 0) {
                     pending.codeLength = codeLength;
                     pending.code = keep(code, static_cast<size_t>(codeLength));

@@ -23,7 +23,8 @@
 #include "PPDX/UIConstraints/UIConstraints.h"
 #include "platform/cf/CFString.h"
 
-#include <cstdio>
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <set>
 #include <string_view>
@@ -32,106 +33,67 @@ namespace {
 
 // ---------------------------------------------------------------- JSON text
 
-void AppendEscaped(std::string& out, uint32_t codePoint) {
-    switch (codePoint) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    default: break;
-    }
-    if (codePoint < 0x20 || codePoint == 0x7F) {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04x", codePoint);
-        out += escape;
-    } else if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else {
-        // Only Latin-1 code points come here: two bytes of UTF-8.
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
+// What a byte needs inside a JSON string: nothing, an escape, or (in file
+// bytes, not in UTF-8 text) its two-byte UTF-8 form as a Latin-1 code point.
+enum ByteClass : unsigned char { kPlain, kEscape, kHigh };
 
-// Bytes, each written as the code point of the same number.
-std::string BytesJson(std::string_view bytes) {
-    std::string out = "\"";
-    for (unsigned char c : bytes)
-        AppendEscaped(out, c);
-    return out + "\"";
-}
+constexpr auto kByteClasses = [] {
+    std::array<ByteClass, 256> classes{};
+    for (int c = 0; c < 256; ++c)
+        classes[c] = c < 0x20 || c == '"' || c == '\\' || c == 0x7F ? kEscape : c >= 0x80 ? kHigh : kPlain;
+    return classes;
+}();
 
-std::string BytesJson(char const* bytes) { return bytes ? BytesJson(std::string_view(bytes)) : "null"; }
-
-// Text that is already UTF-8: only quotes, backslashes and controls are escaped.
-std::string Utf8Json(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c < 0x80)
-            AppendEscaped(out, c);
-        else
-            out += static_cast<char>(c);
-    }
-    return out + "\"";
-}
-
-std::string NameJson(cf::String const* name) { return name ? Utf8Json(name->ToUTF8()) : "null"; }
-
-std::string BoolJson(bool b) { return b ? "true" : "false"; }
-
-std::string CodeJson(unsigned char const* code, long length) {
-    if (!code || length <= 0)
-        return "null";
-    return BytesJson(std::string_view(reinterpret_cast<char const*>(code), static_cast<size_t>(length)));
-}
-
-// A JSON object or array written member by member; a long list puts each
-// member on a line of its own (indented by its depth) so that dumps diff well.
-// With a sink the text goes out as it is made and Done() returns nothing, so
-// a large list is never held whole.
-class JsonList {
+// The JSON text goes straight into one string. With a sink, the string is a
+// buffer handed on whenever a member of a long list ends and kSpillSize bytes
+// are waiting, so a large document is never held whole.
+class JsonWriter {
 public:
-    JsonList(char open, char close, int lineDepth = -1, JsonSink const* sink = nullptr)
-        : close(close), depth(lineDepth), sink(sink) {
+    // An object or array being written; a long list (depth >= 0) puts each
+    // member on a line of its own, indented by its depth, so that dumps diff
+    // well.
+    struct List {
+        char close;
+        int depth;
+        bool first = true;
+    };
+
+    JsonWriter(std::string& text, JsonSink const* sink) : text(text), sink(sink) {}
+
+    List Open(char open, char close, int lineDepth = -1) {
         text += open;
+        return List{close, lineDepth};
     }
-    void Add(std::string const& value) {
-        BeginMember();
-        text += value;
-        if (text.size() >= kSpillSize)
-            Flush();
-    }
-    void Add(char const* key, std::string const& value) { Add(Utf8Json(key) + ":" + value); }
-    // Starts a member whose value the caller then writes through the sink.
-    void AddKey(char const* key) {
-        BeginMember();
-        text += Utf8Json(key) + ":";
-        Flush();
-    }
-    std::string Done() {
-        if (depth >= 0 && !first)
-            NewLine(depth);
-        text += close;
-        if (!sink)
-            return std::move(text);
-        Flush();
-        return {};
-    }
-
-private:
-    static constexpr size_t kSpillSize = 64 * 1024;
-
-    void BeginMember() {
-        if (!first)
+    // Starts the next member of list: the separator and, in a long list, the
+    // member's line.
+    void Member(List& list) {
+        if (!list.first)
             text += ',';
-        first = false;
-        if (depth >= 0)
-            NewLine(depth + 1);
+        list.first = false;
+        if (list.depth >= 0)
+            NewLine(list.depth + 1);
     }
-    void NewLine(int indent) {
-        text += '\n';
-        text.append(static_cast<size_t>(indent) * 2, ' ');
+    // Starts the next member of an object; keys are plain names, written
+    // with their quotes and colon in one piece.
+    template <size_t N> JsonWriter& Key(List& list, char const (&key)[N]) {
+        Member(list);
+        char quoted[N + 2];
+        quoted[0] = '"';
+        std::memcpy(quoted + 1, key, N - 1);
+        quoted[N] = '"';
+        quoted[N + 1] = ':';
+        text.append(quoted, N + 2);
+        return *this;
+    }
+    void Close(List& list) {
+        if (list.depth >= 0 && !list.first)
+            NewLine(list.depth);
+        text += list.close;
+    }
+    // Hands the text on once enough of it waits.
+    void Spill() {
+        if (sink && text.size() >= kSpillSize)
+            Flush();
     }
     void Flush() {
         if (sink && !text.empty()) {
@@ -140,12 +102,84 @@ private:
         }
     }
 
-    std::string text;
-    char close;
-    int depth;
+    void Raw(std::string_view raw) { text += raw; }
+    void Bool(bool b) { text += b ? std::string_view("true") : std::string_view("false"); }
+    void Null() { text += "null"; }
+    template <typename Integer> void Int(Integer value) {
+        char digits[24];
+        auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value)).ptr;
+        text.append(digits, end);
+    }
+    // File bytes, each written as the code point of the same number.
+    void Bytes(std::string_view bytes) { Quote(bytes, false); }
+    void Bytes(char const* bytes) {
+        if (bytes)
+            Bytes(std::string_view(bytes));
+        else
+            Null();
+    }
+    // Text that is already UTF-8: only quotes, backslashes and controls are escaped.
+    void Utf8(std::string_view utf8) { Quote(utf8, true); }
+    void Name(cf::String const* name) {
+        if (!name)
+            return Null();
+        name->GetBytes(platform::kTextEncodingUTF8, scratch, '?'); // as ToUTF8, into a kept buffer
+        Utf8(scratch);
+    }
+    void Code(unsigned char const* code, long length) {
+        if (!code || length <= 0)
+            return Null();
+        Bytes(std::string_view(reinterpret_cast<char const*>(code), static_cast<size_t>(length)));
+    }
+
+private:
+    static constexpr size_t kSpillSize = 64 * 1024;
+
+    void NewLine(int indent) {
+        text += '\n';
+        text.append(static_cast<size_t>(indent) * 2, ' ');
+    }
+
+    // Copies runs of bytes that need nothing at once.
+    void Quote(std::string_view s, bool utf8) {
+        text += '"';
+        unsigned char const* p = reinterpret_cast<unsigned char const*>(s.data());
+        unsigned char const* end = p + s.size();
+        while (p < end) {
+            unsigned char const* run = p;
+            while (p < end && (kByteClasses[*p] == kPlain || (utf8 && kByteClasses[*p] == kHigh)))
+                ++p;
+            text.append(reinterpret_cast<char const*>(run), static_cast<size_t>(p - run));
+            if (p == end)
+                break;
+            unsigned char c = *p++;
+            if (kByteClasses[c] == kHigh) {
+                char const pair[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+                text.append(pair, 2);
+                continue;
+            }
+            switch (c) {
+            case '"': text += "\\\""; break;
+            case '\\': text += "\\\\"; break;
+            case '\n': text += "\\n"; break;
+            case '\r': text += "\\r"; break;
+            case '\t': text += "\\t"; break;
+            default: {
+                static constexpr char kHex[] = "0123456789abcdef";
+                char const escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                text.append(escape, sizeof escape);
+            }
+            }
+        }
+        text += '"';
+    }
+
+    std::string& text;
     JsonSink const* sink;
-    bool first = true;
+    std::string scratch;
 };
+
+using List = JsonWriter::List;
 
 char const* ParentKeyword(PPDXElement const* element) {
     PPDXElement* parent = element->GetParent();
@@ -165,223 +199,282 @@ char const* TypeName(CNTL_TYPE type) {
     }
 }
 
-std::string ValueJson(PPDXControl& control) {
+void WriteValue(JsonWriter& out, PPDXControl& control) {
     cf::String const* value = control.CopyCurrentControlValueString();
-    std::string json = NameJson(value);
+    out.Name(value);
     cf::Release(value);
-    return json;
 }
 
-std::string KeywordsJson(PPDXControls* controls) {
-    JsonList list('[', ']');
+void WriteKeywords(JsonWriter& out, PPDXControls* controls) {
+    List list = out.Open('[', ']');
     if (controls) {
         CNTL_TYPE type;
-        for (PPDXControl* c = controls->First(type); c; c = controls->Next(type))
-            list.Add(BytesJson(c->Keyword()));
+        for (PPDXControl* c = controls->First(type); c; c = controls->Next(type)) {
+            out.Member(list);
+            out.Bytes(c->Keyword());
+        }
     }
-    return list.Done();
+    out.Close(list);
 }
 
-std::string HeaderJson(KWOPPD& doc) {
-    JsonList header('{', '}');
-    header.Add("formatVersion", BytesJson(doc.FormatVersion()));
-    header.Add("fileVersion", BytesJson(doc.FileVersion()));
-    header.Add("pcFileName", BytesJson(doc.PCFileName()));
-    header.Add("languageVersion", BytesJson(doc.LanguageVersion()));
-    header.Add("languageEncoding", BytesJson(doc.LanguageEncoding()));
-    header.Add("modelName", BytesJson(doc.ModelName()));
-    header.Add("makerVersion", BytesJson(doc.MakerVersion()));
-    header.Add("makerFileVersion", BytesJson(doc.MakerFileVersion()));
-    header.Add("pathToPDE", BytesJson(doc.PathToPDE()));
-    return header.Done();
+void WriteHeader(JsonWriter& out, KWOPPD& doc) {
+    List header = out.Open('{', '}');
+    out.Key(header, "formatVersion").Bytes(doc.FormatVersion());
+    out.Key(header, "fileVersion").Bytes(doc.FileVersion());
+    out.Key(header, "pcFileName").Bytes(doc.PCFileName());
+    out.Key(header, "languageVersion").Bytes(doc.LanguageVersion());
+    out.Key(header, "languageEncoding").Bytes(doc.LanguageEncoding());
+    out.Key(header, "modelName").Bytes(doc.ModelName());
+    out.Key(header, "makerVersion").Bytes(doc.MakerVersion());
+    out.Key(header, "makerFileVersion").Bytes(doc.MakerFileVersion());
+    out.Key(header, "pathToPDE").Bytes(doc.PathToPDE());
+    out.Close(header);
 }
 
-std::string ErrorsJson(PPDXErrors* errors, JsonSink const* sink = nullptr) {
-    JsonList list('[', ']', 1, sink);
-    if (!errors)
-        return list.Done();
-    for (PPDXErrorObj* e = errors->First(); e; e = errors->Next()) {
-        JsonList item('{', '}');
-        item.Add("code", std::to_string(e->Code()));
-        char const* name = PPDErrName(e->Code());
-        item.Add("name", name ? Utf8Json(name) : "null");
-        item.Add("keyword", BytesJson(e->Keyword()));
-        item.Add("fatal", BoolJson(e->IsFatal()));
-        list.Add(item.Done());
+void WriteErrors(JsonWriter& out, PPDXErrors* errors) {
+    List list = out.Open('[', ']', 1);
+    for (PPDXErrorObj* e = errors ? errors->First() : nullptr; e; e = errors->Next()) {
+        out.Member(list);
+        List item = out.Open('{', '}');
+        out.Key(item, "code").Int(e->Code());
+        out.Key(item, "name");
+        if (char const* name = PPDErrName(e->Code()))
+            out.Utf8(name);
+        else
+            out.Null();
+        out.Key(item, "keyword").Bytes(e->Keyword());
+        out.Key(item, "fatal").Bool(e->IsFatal());
+        out.Close(item);
+        out.Spill();
     }
-    return list.Done();
+    out.Close(list);
 }
 
-std::string PropertiesJson(PPDXProperties* properties, JsonSink const* sink = nullptr) {
-    JsonList list('[', ']', 1, sink);
-    if (!properties)
-        return list.Done();
-    for (PPDXProperty* p = properties->First(); p; p = properties->Next()) {
-        JsonList item('{', '}');
-        item.Add("keyword", BytesJson(p->Keyword()));
-        item.Add("name", NameJson(p->CFStringUserName()));
-        item.Add("visible", BoolJson(p->IsVisible()));
-        item.Add("showInPrintProp", BoolJson(p->ShowInPrintProp()));
-        item.Add("showInApp", BoolJson(p->ShowInApp()));
+void WriteProperties(JsonWriter& out, PPDXProperties* properties) {
+    List list = out.Open('[', ']', 1);
+    for (PPDXProperty* p = properties ? properties->First() : nullptr; p; p = properties->Next()) {
+        out.Member(list);
+        List item = out.Open('{', '}');
+        out.Key(item, "keyword").Bytes(p->Keyword());
+        out.Key(item, "name").Name(p->CFStringUserName());
+        out.Key(item, "visible").Bool(p->IsVisible());
+        out.Key(item, "showInPrintProp").Bool(p->ShowInPrintProp());
+        out.Key(item, "showInApp").Bool(p->ShowInApp());
         PPDXScrollPane* pane = p->GetScrollDown();
-        item.Add("scrollPane", BytesJson(pane ? pane->Keyword() : nullptr));
-        list.Add(item.Done());
+        out.Key(item, "scrollPane").Bytes(pane ? pane->Keyword() : nullptr);
+        out.Close(item);
+        out.Spill();
     }
-    return list.Done();
+    out.Close(list);
 }
 
-std::string GroupsJson(PPDXGroups* groups, JsonSink const* sink = nullptr) {
-    JsonList list('[', ']', 1, sink);
-    if (!groups)
-        return list.Done();
-    for (PPDXGroup* g = groups->First(); g; g = groups->Next()) {
+void WriteGroups(JsonWriter& out, PPDXGroups* groups) {
+    List list = out.Open('[', ']', 1);
+    for (PPDXGroup* g = groups ? groups->First() : nullptr; g; g = groups->Next()) {
         auto* rollDown = dynamic_cast<PPDXRollDown*>(g);
         auto* pane = dynamic_cast<PPDXScrollPane*>(g);
-        JsonList item('{', '}');
-        item.Add("keyword", BytesJson(g->Keyword()));
-        item.Add("name", NameJson(g->CFStringUserName()));
-        item.Add("kind", Utf8Json(rollDown ? "rolldown" : pane ? "scrollpane" : "group"));
-        item.Add("visible", BoolJson(g->IsVisible()));
-        item.Add("parent", BytesJson(ParentKeyword(g)));
-        item.Add("controls", KeywordsJson(rollDown ? rollDown->Controls() : nullptr));
-        JsonList rollDowns('[', ']');
+        out.Member(list);
+        List item = out.Open('{', '}');
+        out.Key(item, "keyword").Bytes(g->Keyword());
+        out.Key(item, "name").Name(g->CFStringUserName());
+        out.Key(item, "kind").Utf8(rollDown ? "rolldown" : pane ? "scrollpane" : "group");
+        out.Key(item, "visible").Bool(g->IsVisible());
+        out.Key(item, "parent").Bytes(ParentKeyword(g));
+        out.Key(item, "controls");
+        WriteKeywords(out, rollDown ? rollDown->Controls() : nullptr);
+        out.Key(item, "rollDowns");
+        List rollDowns = out.Open('[', ']');
         if (PPDXGroups* children = pane ? pane->RollDowns() : nullptr)
-            for (PPDXGroup* r = children->First(); r; r = children->Next())
-                rollDowns.Add(BytesJson(r->Keyword()));
-        item.Add("rollDowns", rollDowns.Done());
-        list.Add(item.Done());
+            for (PPDXGroup* r = children->First(); r; r = children->Next()) {
+                out.Member(rollDowns);
+                out.Bytes(r->Keyword());
+            }
+        out.Close(rollDowns);
+        out.Close(item);
+        out.Spill();
     }
-    return list.Done();
+    out.Close(list);
 }
 
-void AddPopupFields(JsonList& item, PPDXPopupControl& popup) {
-    item.Add("multiple", BoolJson(popup.CanSelectMultipleItems()));
-    item.Add("installable", BoolJson(popup.IsInstallableOption()));
-    item.Add("default", BytesJson(popup.GetDefaultKeyword()));
-    JsonList choices('[', ']');
+void WritePopupFields(JsonWriter& out, List& item, PPDXPopupControl& popup) {
+    out.Key(item, "multiple").Bool(popup.CanSelectMultipleItems());
+    out.Key(item, "installable").Bool(popup.IsInstallableOption());
+    out.Key(item, "default").Bytes(popup.GetDefaultKeyword());
+    out.Key(item, "choices");
+    List choices = out.Open('[', ']');
     for (_PopupItem* i = popup.FirstItem(); i; i = popup.NextItem()) {
-        JsonList choice('{', '}');
-        choice.Add("keyword", BytesJson(i->keyword ? static_cast<char const*>(*i->keyword) : nullptr));
-        choice.Add("name", NameJson(i->LocalName()));
-        choice.Add("code", CodeJson(i->psData, static_cast<long>(i->psLength)));
-        choice.Add("selected", BoolJson(i->selected != 0));
-        choices.Add(choice.Done());
+        out.Member(choices);
+        List choice = out.Open('{', '}');
+        out.Key(choice, "keyword").Bytes(i->keyword ? static_cast<char const*>(*i->keyword) : nullptr);
+        out.Key(choice, "name").Name(i->LocalName());
+        out.Key(choice, "code").Code(i->psData, static_cast<long>(i->psLength));
+        out.Key(choice, "selected").Bool(i->selected != 0);
+        out.Close(choice);
     }
-    item.Add("choices", choices.Done());
+    out.Close(choices);
 }
 
-void AddBooleanFields(JsonList& item, PPDXBooleanControl& boolean) {
-    item.Add("default", BoolJson(boolean.DefaultState()));
-    item.Add("state", BoolJson(boolean.IsTrue()));
-    item.Add("trueText", BytesJson(boolean.TrueDisplayText()));
-    item.Add("falseText", BytesJson(boolean.FalseDisplayText()));
-    item.Add("trueCode", CodeJson(boolean.TrueCode(), boolean.TrueCodeLength()));
-    item.Add("falseCode", CodeJson(boolean.FalseCode(), boolean.FalseCodeLength()));
+void WriteBooleanFields(JsonWriter& out, List& item, PPDXBooleanControl& boolean) {
+    out.Key(item, "default").Bool(boolean.DefaultState());
+    out.Key(item, "state").Bool(boolean.IsTrue());
+    out.Key(item, "trueText").Bytes(boolean.TrueDisplayText());
+    out.Key(item, "falseText").Bytes(boolean.FalseDisplayText());
+    out.Key(item, "trueCode").Code(boolean.TrueCode(), boolean.TrueCodeLength());
+    out.Key(item, "falseCode").Code(boolean.FalseCode(), boolean.FalseCodeLength());
 }
 
 // Decimal values as the value strings write them, without regard to the locale.
-std::string NumberJson(double value) { return NumberText::FormatFixed(value, 3); }
+void WriteNumber(JsonWriter& out, double value) { out.Raw(NumberText::FormatFixed(value, 3)); }
 
-std::string TemplateJson(PPDXControl const& control) {
-    return CodeJson(control.PSData(), control.PSDataLength());
+void WriteTemplate(JsonWriter& out, List& item, PPDXControl const& control) {
+    out.Key(item, "template").Code(control.PSData(), control.PSDataLength());
 }
 
-void AddRangeFields(JsonList& item, PPDXRangeControl& range) {
-    item.Add("min", std::to_string(range.MinVal()));
-    item.Add("max", std::to_string(range.MaxVal()));
-    item.Add("increment", std::to_string(range.Increment()));
-    item.Add("default", std::to_string(range.DefaultValue()));
-    item.Add("template", TemplateJson(range));
+void WriteRangeFields(JsonWriter& out, List& item, PPDXRangeControl& range) {
+    out.Key(item, "min").Int(range.MinVal());
+    out.Key(item, "max").Int(range.MaxVal());
+    out.Key(item, "increment").Int(range.Increment());
+    out.Key(item, "default").Int(range.DefaultValue());
+    WriteTemplate(out, item, range);
 }
 
-void AddFloatRangeFields(JsonList& item, PPDXFloatRangeControl& range) {
-    item.Add("min", NumberJson(range.MinVal()));
-    item.Add("max", NumberJson(range.MaxVal()));
-    item.Add("increment", NumberJson(range.Increment()));
-    item.Add("default", NumberJson(range.DefaultValue()));
-    item.Add("template", TemplateJson(range));
+void WriteFloatRangeFields(JsonWriter& out, List& item, PPDXFloatRangeControl& range) {
+    out.Key(item, "min");
+    WriteNumber(out, range.MinVal());
+    out.Key(item, "max");
+    WriteNumber(out, range.MaxVal());
+    out.Key(item, "increment");
+    WriteNumber(out, range.Increment());
+    out.Key(item, "default");
+    WriteNumber(out, range.DefaultValue());
+    WriteTemplate(out, item, range);
 }
 
-void AddJobNoteFields(JsonList& item, PPDXJobNote& note) {
-    item.Add("maxLength", std::to_string(note.MaxLength()));
-    item.Add("minLength", std::to_string(note.MinLength()));
-    item.Add("flagBits", std::to_string(note.Flags()));
-    item.Add("notes", BytesJson(note.GetNotes()));
-    item.Add("defaultNotes", BytesJson(note.GetDefaultNotes()));
-    item.Add("template", TemplateJson(note));
+void WriteJobNoteFields(JsonWriter& out, List& item, PPDXJobNote& note) {
+    out.Key(item, "maxLength").Int(note.MaxLength());
+    out.Key(item, "minLength").Int(note.MinLength());
+    out.Key(item, "flagBits").Int(note.Flags());
+    out.Key(item, "notes").Bytes(note.GetNotes());
+    out.Key(item, "defaultNotes").Bytes(note.GetDefaultNotes());
+    WriteTemplate(out, item, note);
 }
 
-void AddCustomPageSizeFields(JsonList& item, PPDXCustomPageSizeControl& size) {
-    item.Add("width", NumberJson(size.GetWidth()));
-    item.Add("height", NumberJson(size.GetHeight()));
-    item.Add("minWidth", NumberJson(size.MinWidth()));
-    item.Add("maxWidth", NumberJson(size.MaxWidth()));
-    item.Add("minHeight", NumberJson(size.MinHeight()));
-    item.Add("maxHeight", NumberJson(size.MaxHeight()));
+void WriteCustomPageSizeFields(JsonWriter& out, List& item, PPDXCustomPageSizeControl& size) {
+    out.Key(item, "width");
+    WriteNumber(out, size.GetWidth());
+    out.Key(item, "height");
+    WriteNumber(out, size.GetHeight());
+    out.Key(item, "minWidth");
+    WriteNumber(out, size.MinWidth());
+    out.Key(item, "maxWidth");
+    WriteNumber(out, size.MaxWidth());
+    out.Key(item, "minHeight");
+    WriteNumber(out, size.MinHeight());
+    out.Key(item, "maxHeight");
+    WriteNumber(out, size.MaxHeight());
 }
 
-std::string ControlsJson(PPDXControls* controls, JsonSink const* sink = nullptr) {
-    JsonList list('[', ']', 1, sink);
-    if (!controls)
-        return list.Done();
+void WriteControls(JsonWriter& out, PPDXControls* controls) {
+    List list = out.Open('[', ']', 1);
     CNTL_TYPE type;
-    for (PPDXControl* c = controls->First(type); c; c = controls->Next(type)) {
-        JsonList item('{', '}');
-        item.Add("keyword", BytesJson(c->Keyword()));
-        item.Add("name", NameJson(c->CFStringUserName()));
-        item.Add("type", Utf8Json(TypeName(c->Type())));
-        item.Add("visible", BoolJson(c->IsVisible()));
-        item.Add("parent", BytesJson(ParentKeyword(c)));
-        JsonList flags('[', ']');
-        for (char const* f = c->FirstControlFlag(); f; f = c->NextControlFlag())
-            flags.Add(BytesJson(f));
-        item.Add("flags", flags.Done());
-        item.Add("value", ValueJson(*c));
+    for (PPDXControl* c = controls ? controls->First(type) : nullptr; c; c = controls->Next(type)) {
+        out.Member(list);
+        List item = out.Open('{', '}');
+        out.Key(item, "keyword").Bytes(c->Keyword());
+        out.Key(item, "name").Name(c->CFStringUserName());
+        out.Key(item, "type").Utf8(TypeName(c->Type()));
+        out.Key(item, "visible").Bool(c->IsVisible());
+        out.Key(item, "parent").Bytes(ParentKeyword(c));
+        out.Key(item, "flags");
+        List flags = out.Open('[', ']');
+        for (char const* f = c->FirstControlFlag(); f; f = c->NextControlFlag()) {
+            out.Member(flags);
+            out.Bytes(f);
+        }
+        out.Close(flags);
+        out.Key(item, "value");
+        WriteValue(out, *c);
         if (auto* popup = dynamic_cast<PPDXPopupControl*>(c))
-            AddPopupFields(item, *popup);
+            WritePopupFields(out, item, *popup);
         else if (auto* boolean = dynamic_cast<PPDXBooleanControl*>(c))
-            AddBooleanFields(item, *boolean);
+            WriteBooleanFields(out, item, *boolean);
         else if (auto* range = dynamic_cast<PPDXRangeControl*>(c))
-            AddRangeFields(item, *range);
+            WriteRangeFields(out, item, *range);
         else if (auto* decimal = dynamic_cast<PPDXFloatRangeControl*>(c))
-            AddFloatRangeFields(item, *decimal);
+            WriteFloatRangeFields(out, item, *decimal);
         else if (auto* note = dynamic_cast<PPDXJobNote*>(c))
-            AddJobNoteFields(item, *note);
+            WriteJobNoteFields(out, item, *note);
         else if (auto* size = dynamic_cast<PPDXCustomPageSizeControl*>(c))
-            AddCustomPageSizeFields(item, *size);
-        list.Add(item.Done());
+            WriteCustomPageSizeFields(out, item, *size);
+        out.Close(item);
+        out.Spill();
     }
-    return list.Done();
+    out.Close(list);
 }
 
-std::string ShortcutsJson(PPDXShortcuts* shortcuts) {
-    JsonList list('[', ']');
-    if (shortcuts)
-        for (PPDXControl* c = shortcuts->First(); c; c = shortcuts->Next())
-            list.Add(BytesJson(c->Keyword()));
-    return list.Done();
+void WriteShortcuts(JsonWriter& out, PPDXShortcuts* shortcuts) {
+    List list = out.Open('[', ']');
+    for (PPDXControl* c = shortcuts ? shortcuts->First() : nullptr; c; c = shortcuts->Next()) {
+        out.Member(list);
+        out.Bytes(c->Keyword());
+    }
+    out.Close(list);
 }
 
 // Constraint pairs in forest order: by key, then option, then list order.
-std::string ForestJson(ConstraintForest const& forest, CStringSoup const& strings,
-                       JsonSink const* sink = nullptr) {
-    JsonList list('[', ']', 1, sink);
+void WriteForest(JsonWriter& out, ConstraintForest const& forest, CStringSoup const& strings) {
+    List list = out.Open('[', ']', 1);
     for (long key = 0; key < static_cast<long>(strings.size()); ++key) {
         KeyConstraintTree const* tree = forest.GetTree(key);
         if (!tree)
             continue;
         tree->ForEachEnabled(-1, [&](ItemConstraintList const& options) {
             for (KVPair const& pair : options.Pairs()) {
-                JsonList item('{', '}');
-                item.Add("key1", BytesJson(strings.Find(key)));
-                item.Add("option1", BytesJson(strings.Find(options.Option())));
-                item.Add("key2", BytesJson(strings.Find(pair.first)));
-                item.Add("option2", BytesJson(strings.Find(pair.second)));
-                list.Add(item.Done());
+                out.Member(list);
+                List item = out.Open('{', '}');
+                out.Key(item, "key1").Bytes(strings.Find(key));
+                out.Key(item, "option1").Bytes(strings.Find(options.Option()));
+                out.Key(item, "key2").Bytes(strings.Find(pair.first));
+                out.Key(item, "option2").Bytes(strings.Find(pair.second));
+                out.Close(item);
+                out.Spill();
             }
         });
     }
-    return list.Done();
+    out.Close(list);
+}
+
+void WriteDocument(JsonWriter& out, KWOPPD& doc) {
+    ScopedDisplayOptions all(kDisplayAll);
+    List root = out.Open('{', '}', 0);
+    out.Key(root, "validPPD").Bool(doc.IsValidPPD());
+    out.Key(root, "validPrinterName").Bool(doc.IsValidPrinterName());
+    out.Key(root, "header");
+    WriteHeader(out, doc);
+    out.Key(root, "errors");
+    WriteErrors(out, doc.GetErrors());
+    out.Key(root, "properties");
+    WriteProperties(out, doc.GetProperties());
+    out.Key(root, "groups");
+    WriteGroups(out, doc.GetGroups());
+    out.Key(root, "controls");
+    WriteControls(out, doc.GetControls());
+    out.Key(root, "shortcuts");
+    WriteShortcuts(out, doc.GetShortcuts());
+    UIConstraints* constraints = doc.GetUIConstraints();
+    if (constraints) {
+        CStringSoup const& strings = *constraints->GetConstraintStrings();
+        out.Key(root, "constraints");
+        WriteForest(out, *constraints->GetConstraintForest(), strings);
+        out.Key(root, "requires");
+        WriteForest(out, *constraints->GetRequiresForest(), strings);
+    } else {
+        out.Key(root, "constraints").Raw("[]");
+        out.Key(root, "requires").Raw("[]");
+    }
+    out.Close(root);
+    out.Raw("\n");
+    out.Flush();
 }
 
 // ---------------------------------------------------------------- option tree
@@ -434,39 +527,16 @@ std::string Heading(int depth, PPDXElement const& element) {
 } // namespace
 
 void WriteDocumentJson(KWOPPD& doc, JsonSink const& sink) {
-    ScopedDisplayOptions all(kDisplayAll);
-    JsonList root('{', '}', 0, &sink);
-    root.Add("validPPD", BoolJson(doc.IsValidPPD()));
-    root.Add("validPrinterName", BoolJson(doc.IsValidPrinterName()));
-    root.Add("header", HeaderJson(doc));
-    root.AddKey("errors");
-    ErrorsJson(doc.GetErrors(), &sink);
-    root.AddKey("properties");
-    PropertiesJson(doc.GetProperties(), &sink);
-    root.AddKey("groups");
-    GroupsJson(doc.GetGroups(), &sink);
-    root.AddKey("controls");
-    ControlsJson(doc.GetControls(), &sink);
-    root.Add("shortcuts", ShortcutsJson(doc.GetShortcuts()));
-    UIConstraints* constraints = doc.GetUIConstraints();
-    if (constraints) {
-        CStringSoup const& strings = *constraints->GetConstraintStrings();
-        root.AddKey("constraints");
-        ForestJson(*constraints->GetConstraintForest(), strings, &sink);
-        root.AddKey("requires");
-        ForestJson(*constraints->GetRequiresForest(), strings, &sink);
-    } else {
-        root.Add("constraints", "[]");
-        root.Add("requires", "[]");
-    }
-    root.Done();
-    sink("\n");
+    std::string buffer;
+    JsonWriter out(buffer, &sink);
+    WriteDocument(out, doc);
 }
 
 std::string DumpDocumentJson(KWOPPD& doc) {
-    std::string out;
-    WriteDocumentJson(doc, [&out](std::string_view text) { out += text; });
-    return out;
+    std::string text;
+    JsonWriter out(text, nullptr);
+    WriteDocument(out, doc);
+    return text;
 }
 
 std::string FormatOptionsTree(KWOPPD& doc) {
