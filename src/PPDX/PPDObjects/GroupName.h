@@ -3,6 +3,7 @@
 // parent, group or custom-page-size line refers to it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace cf {
@@ -19,5 +20,8 @@ struct GroupName {
 
     std::string keyword;
     cf::String const* displayName;
+    // A translation whose display name is made only when a group made of
+    // this record is first asked for it.
+    std::optional<std::string> translation;
     bool visible;
 };

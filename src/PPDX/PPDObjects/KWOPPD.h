@@ -178,6 +178,7 @@ private:
     void AddGroupNameToList(char const* key, cf::String const* displayName, bool visible);
     GroupName* FindGroupNameFromList(char const* key) const;
     auto GroupNameKeywordOf() const;
+    void NameFromRecord(PPDXElement* element, GroupName const& record) const;
     void ClearGroupNameList();
     PPDXGroup* FindAndCreateParent(char const* key);
     void CollectOrphanGroups();

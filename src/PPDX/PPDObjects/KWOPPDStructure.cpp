@@ -78,10 +78,9 @@ PPDXErrorObj* KWOPPD::ParsePropertyPage(PPDStream& line) {
     }
     if (!visible && !ParseHidden())
         return nullptr;
-    cf::String const* name = ConvertText(kt.translation);
     PPDXProperty* page =
-        new (std::nothrow) PPDXProperty(kt.key, name, visible, showInPrintProp, showInApp);
-    cf::Release(name);
+        new (std::nothrow) PPDXProperty(kt.key, nullptr, visible, showInPrintProp, showInApp);
+    NameLater(page, kt.translation);
     mProperties->Add(page);
     return nullptr;
 }
@@ -110,7 +109,12 @@ PPDXErrorObj* KWOPPD::ParseGroupName(PPDStream& line) {
         kt.translation[n] = ' ';
         kt.translation[n + 1] = '\0';
     }
-    AddGroupNameToList(kt.key, ConvertText(kt.translation), visible);
+    // The record keeps the translation's bytes; each group made of it gets
+    // its name when the name is first asked for.
+    AddGroupNameToList(kt.key, nullptr, visible);
+    if (GetTextConverter())
+        if (GroupName* record = FindGroupNameFromList(kt.key))
+            record->translation.emplace(kt.translation, strnlen(kt.translation, kLineSizeLimit - 1));
     return nullptr;
 }
 
@@ -147,6 +151,7 @@ PPDXErrorObj* KWOPPD::ParseParent(PPDStream& line) {
             new (std::nothrow) PPDXScrollPane(record->keyword.c_str(), record->displayName, visible);
         if (!pane)
             return nullptr;
+        NameFromRecord(pane, *record);
         pane->SetParent(page);
         page->SetScrollDown(pane);
         mGroups->Add(pane);
@@ -160,6 +165,7 @@ PPDXErrorObj* KWOPPD::ParseParent(PPDStream& line) {
         new (std::nothrow) PPDXRollDown(record->keyword.c_str(), record->displayName, visible);
     if (!rollDown)
         return nullptr;
+    NameFromRecord(rollDown, *record);
     rollDown->SetParent(pane);
     if (PPDXGroups* rollDowns = pane->RollDowns())
         rollDowns->Add(rollDown);
@@ -316,6 +322,11 @@ PPDXErrorObj* KWOPPD::ParseUIConstraint(PPDStream& line, bool requiresFlag) {
     return nullptr;
 }
 
+void KWOPPD::NameFromRecord(PPDXElement* element, GroupName const& record) const {
+    if (record.translation)
+        NameLater(element, record.translation->c_str());
+}
+
 auto KWOPPD::GroupNameKeywordOf() const {
     return [this](std::uint32_t position) -> std::string_view {
         return mGroupNames[position]->keyword;
@@ -365,6 +376,7 @@ PPDXGroup* KWOPPD::FindAndCreateParent(char const* key) {
         return existing;
     PPDXGroup* group = new (std::nothrow)
         PPDXGroup(record->keyword.c_str(), record->displayName, record->visible);
+    NameFromRecord(group, *record);
     mGroups->Add(group);
     return group;
 }
@@ -373,9 +385,12 @@ void KWOPPD::CollectOrphanGroups() {
     if (!ParseOrphans() || !mGroups)
         return;
     for (std::unique_ptr<GroupName> const& record : mGroupNames) {
-        if (!mGroups->Find(record->keyword.c_str(), true))
-            mGroups->Add(new (std::nothrow) PPDXGroup(record->keyword.c_str(),
-                                                      record->displayName, record->visible));
+        if (mGroups->Find(record->keyword.c_str(), true))
+            continue;
+        PPDXGroup* group = new (std::nothrow)
+            PPDXGroup(record->keyword.c_str(), record->displayName, record->visible);
+        NameFromRecord(group, *record);
+        mGroups->Add(group);
     }
     ClearGroupNameList();
 }

@@ -115,12 +115,6 @@ unsigned char* CopyCode(unsigned char const* code, long length) {
     return copy;
 }
 
-// Releases a converted translation when the reading ends.
-struct ReleasedString {
-    cf::String const* string = nullptr;
-    ~ReleasedString() { cf::Release(string); }
-};
-
 } // namespace
 
 // What a range line gives, before its control is made.
@@ -169,16 +163,16 @@ PPDXErrorObj* KWOPPD::ParseRange(PPDStream& line, char const* optionName, Pointe
     if (!group && !ParseOrphans())
         return NewError(PPDErr_NoParent, range.name, false);
 
-    ReleasedString name{ConvertText(range.translation)};
     unsigned char* code = CopyCode(range.code, range.codeLength);
     auto* control = new (std::nothrow) PPDXRangeControl(
-        range.name, name.string, flags, code, code ? range.codeLength : 0,
+        range.name, nullptr, flags, code, code ? range.codeLength : 0,
         NumberText::LeadingInt(range.numbers[0]), NumberText::LeadingInt(range.numbers[1]),
         NumberText::LeadingInt(range.numbers[2]), NumberText::LeadingInt(range.numbers[3]), true);
     if (!control) {
         std::free(code);
         return NewError(PPDErr_OutOfMemory, range.name, false);
     }
+    NameLater(control, range.translation);
     SetupControl(group, control, true);
     return nullptr;
 }
@@ -192,10 +186,9 @@ PPDXErrorObj* KWOPPD::ParseFloatRange(PPDStream& line, char const* optionName, P
     if (!group && !ParseOrphans())
         return NewError(PPDErr_NoParent, range.name, false);
 
-    ReleasedString name{ConvertText(range.translation)};
     unsigned char* code = CopyCode(range.code, range.codeLength);
     auto* control = new (std::nothrow) PPDXFloatRangeControl(
-        range.name, name.string, flags, code, code ? static_cast<double>(range.codeLength) : 0,
+        range.name, nullptr, flags, code, code ? static_cast<double>(range.codeLength) : 0,
         NumberText::LeadingDouble(range.numbers[0]), NumberText::LeadingDouble(range.numbers[1]),
         NumberText::LeadingDouble(range.numbers[2]), NumberText::LeadingDouble(range.numbers[3]),
         true);
@@ -203,6 +196,7 @@ PPDXErrorObj* KWOPPD::ParseFloatRange(PPDStream& line, char const* optionName, P
         std::free(code);
         return NewError(PPDErr_OutOfMemory, range.name, false);
     }
+    NameLater(control, range.translation);
     SetupControl(group, control, true);
     return nullptr;
 }
@@ -254,7 +248,6 @@ PPDXErrorObj* KWOPPD::ReadJobNoteValues(PPDStream& line, JobNoteLine& note, bool
 }
 
 PPDXErrorObj* KWOPPD::MakeJobNote(JobNoteLine& note, PointerList& flags, PPDXGroup* group) {
-    ReleasedString name{ConvertText(note.translation)};
     CString* text = nullptr;
     if (note.hasDefault) {
         text = new (std::nothrow) CString(note.defaultText);
@@ -263,13 +256,14 @@ PPDXErrorObj* KWOPPD::MakeJobNote(JobNoteLine& note, PointerList& flags, PPDXGro
     }
     unsigned char* code = CopyCode(note.code, note.codeLength);
     auto* control = new (std::nothrow)
-        PPDXJobNote(note.name, name.string, flags, code, code ? note.codeLength : 0, text,
+        PPDXJobNote(note.name, nullptr, flags, code, code ? note.codeLength : 0, text,
                     mLanguageEncoding, true, note.maxLength, note.flags, note.minLength);
     if (!control) {
         delete text;
         std::free(code);
         return NewError(PPDErr_OutOfMemory, note.name, false);
     }
+    NameLater(control, note.translation);
     // Notes without a section of their own go to the notes group, if any.
     if (!group)
         group = mGroups->Find(kJobNoteGroupKey, true);
@@ -344,12 +338,12 @@ PPDXErrorObj* KWOPPD::ParseSpecialOption(PPDStream& line) {
     if (!NextToken(line, name, kSpecialOptionKeywordDelimiter, true) ||
         !NextToken(line, value, kEndofLineDelimiters, true))
         return nullptr;
-    ReleasedString displayName{ConvertText(name)};
     PointerList noFlags;
-    auto* control = new (std::nothrow)
-        PPDXSpecialOption(name, displayName.string, noFlags, value, nullptr, 0, false);
+    auto* control =
+        new (std::nothrow) PPDXSpecialOption(name, nullptr, noFlags, value, nullptr, 0, false);
     if (!control)
         return NewError(PPDErr_OutOfMemory, name, false);
+    NameLater(control, name);
     SetupControl(nullptr, control, false);
     return nullptr;
 }
