@@ -170,7 +170,7 @@ Times Measure(std::string const& path) {
 // Heap in use at the peak of one parse, in a child forked from this state;
 // with warmUp the child parses the file once first, so that what a reader
 // sets up once per process (converters, tables) is left out.
-long PeakHeapKiB(std::string const& path, bool ours, bool warmUp) {
+long PeakHeapBytes(std::string const& path, bool ours, bool warmUp) {
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
@@ -186,7 +186,7 @@ long PeakHeapKiB(std::string const& path, bool ours, bool warmUp) {
         else
             ParseCups(path);
         gHeap.on = false;
-        long const peak = gHeap.peak / 1024;
+        long const peak = gHeap.peak;
         ssize_t written = write(fds[1], &peak, sizeof peak);
         _exit(written == sizeof peak ? 0 : 1);
     }
@@ -294,10 +294,10 @@ int main(int argc, char** argv) {
           {"13 KB sample", small},
           {"largest real file", largest}}) {
         for (bool warm : {false, true}) {
-            long const ours = PeakHeapKiB(path, true, warm);
-            long const cups = PeakHeapKiB(path, false, warm);
-            std::printf("  %-30s %-12s ours %7ld KiB, libcups %7ld KiB, ratio %.2f\n", what,
-                        warm ? "second parse" : "first parse", ours, cups,
+            long const ours = PeakHeapBytes(path, true, warm);
+            long const cups = PeakHeapBytes(path, false, warm);
+            std::printf("  %-30s %-12s ours %9.1f KiB, libcups %9.1f KiB, ratio %.3f\n", what,
+                        warm ? "second parse" : "first parse", ours / 1024.0, cups / 1024.0,
                         cups > 0 ? static_cast<double>(ours) / static_cast<double>(cups) : 0.0);
         }
     }

@@ -4,6 +4,13 @@
 #include "platform/cf/CFString.h"
 
 GroupName::GroupName(char const* keyword, cf::String const* displayName, bool visible)
-    : keyword(keyword ? keyword : ""), displayName(displayName), visible(visible) {}
+    : displayName(displayName), visible(visible), mText(keyword ? keyword : ""),
+      mKeywordLength(mText.size()) {}
+
+void GroupName::DeferTranslation(std::string_view bytes) {
+    mText.resize(mKeywordLength);
+    mText += '\0';
+    mText.append(bytes);
+}
 
 GroupName::~GroupName() { cf::Release(displayName); }

@@ -3,8 +3,9 @@
 // parent, group or custom-page-size line refers to it.
 #pragma once
 
-#include <optional>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace cf {
 class String;
@@ -18,10 +19,21 @@ struct GroupName {
     GroupName(GroupName const&) = delete;
     GroupName& operator=(GroupName const&) = delete;
 
-    std::string keyword;
+    char const* Keyword() const { return mText.c_str(); }
+    std::string_view KeywordView() const { return {mText.data(), mKeywordLength}; }
+    // Keeps a translation whose display name is made only when a group made
+    // of this record is first asked for it.
+    void DeferTranslation(std::string_view bytes);
+    // The deferred translation, or null.
+    char const* Translation() const {
+        return mText.size() > mKeywordLength ? mText.c_str() + mKeywordLength + 1 : nullptr;
+    }
+
     cf::String const* displayName;
-    // A translation whose display name is made only when a group made of
-    // this record is first asked for it.
-    std::optional<std::string> translation;
     bool visible;
+
+private:
+    // The keyword, then, while a translation waits, a NUL and its bytes.
+    std::string mText;
+    std::size_t mKeywordLength;
 };

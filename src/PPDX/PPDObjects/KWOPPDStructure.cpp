@@ -114,7 +114,8 @@ PPDXErrorObj* KWOPPD::ParseGroupName(PPDStream& line) {
     AddGroupNameToList(kt.key, nullptr, visible);
     if (GetTextConverter())
         if (GroupName* record = FindGroupNameFromList(kt.key))
-            record->translation.emplace(kt.translation, strnlen(kt.translation, kLineSizeLimit - 1));
+            record->DeferTranslation(
+                std::string_view(kt.translation, strnlen(kt.translation, kLineSizeLimit - 1)));
     return nullptr;
 }
 
@@ -148,7 +149,7 @@ PPDXErrorObj* KWOPPD::ParseParent(PPDStream& line) {
         if (!page)
             return NewError(PPDErr_ParentParsingNoParent, parent, false);
         PPDXScrollPane* pane =
-            new (std::nothrow) PPDXScrollPane(record->keyword.c_str(), record->displayName, visible);
+            new (std::nothrow) PPDXScrollPane(record->Keyword(), record->displayName, visible);
         if (!pane)
             return nullptr;
         NameFromRecord(pane, *record);
@@ -162,7 +163,7 @@ PPDXErrorObj* KWOPPD::ParseParent(PPDStream& line) {
     if (!pane)
         return NewError(PPDErr_ParentParsingNoParent, parent, false);
     PPDXRollDown* rollDown =
-        new (std::nothrow) PPDXRollDown(record->keyword.c_str(), record->displayName, visible);
+        new (std::nothrow) PPDXRollDown(record->Keyword(), record->displayName, visible);
     if (!rollDown)
         return nullptr;
     NameFromRecord(rollDown, *record);
@@ -323,13 +324,13 @@ PPDXErrorObj* KWOPPD::ParseUIConstraint(PPDStream& line, bool requiresFlag) {
 }
 
 void KWOPPD::NameFromRecord(PPDXElement* element, GroupName const& record) const {
-    if (record.translation)
-        NameLater(element, record.translation->c_str());
+    if (char const* translation = record.Translation())
+        NameLater(element, translation);
 }
 
 auto KWOPPD::GroupNameKeywordOf() const {
     return [this](std::uint32_t position) -> std::string_view {
-        return mGroupNames[position]->keyword;
+        return mGroupNames[position]->KeywordView();
     };
 }
 
@@ -348,7 +349,7 @@ void KWOPPD::AddGroupNameToList(char const* key, cf::String const* displayName, 
     try {
         mGroupNames.push_back(std::move(record));
         auto const position = static_cast<std::uint32_t>(mGroupNames.size() - 1);
-        mGroupNameIndex.Insert(mGroupNames.back()->keyword, position, GroupNameKeywordOf());
+        mGroupNameIndex.Insert(mGroupNames.back()->KeywordView(), position, GroupNameKeywordOf());
     } catch (std::bad_alloc const&) {
         // A record kept in the list but not indexed could never be found.
         if (!record)
@@ -372,10 +373,10 @@ PPDXGroup* KWOPPD::FindAndCreateParent(char const* key) {
     GroupName* record = FindGroupNameFromList(key);
     if (!record)
         return nullptr;
-    if (PPDXGroup* existing = mGroups->Find(record->keyword.c_str(), true))
+    if (PPDXGroup* existing = mGroups->Find(record->Keyword(), true))
         return existing;
     PPDXGroup* group = new (std::nothrow)
-        PPDXGroup(record->keyword.c_str(), record->displayName, record->visible);
+        PPDXGroup(record->Keyword(), record->displayName, record->visible);
     NameFromRecord(group, *record);
     mGroups->Add(group);
     return group;
@@ -385,10 +386,10 @@ void KWOPPD::CollectOrphanGroups() {
     if (!ParseOrphans() || !mGroups)
         return;
     for (std::unique_ptr<GroupName> const& record : mGroupNames) {
-        if (mGroups->Find(record->keyword.c_str(), true))
+        if (mGroups->Find(record->Keyword(), true))
             continue;
         PPDXGroup* group = new (std::nothrow)
-            PPDXGroup(record->keyword.c_str(), record->displayName, record->visible);
+            PPDXGroup(record->Keyword(), record->displayName, record->visible);
         NameFromRecord(group, *record);
         mGroups->Add(group);
     }

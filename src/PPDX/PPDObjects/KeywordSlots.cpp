@@ -3,7 +3,8 @@
 
 namespace {
 
-constexpr std::size_t kFirstSlots = 16;
+// Most lists of roll-downs hold one to three.
+constexpr std::size_t kFirstSlots = 4;
 
 } // namespace
 

@@ -24,7 +24,7 @@ public:
     // kSmallestWholeLineBlock; a larger one in blocks of half its size, at
     // most kWholeLineBlockSize.
     static constexpr int64_t kWholeLineBlockSize = 64 * 1024;
-    static constexpr int64_t kSmallestWholeLineBlock = 2048;
+    static constexpr int64_t kSmallestWholeLineBlock = 1024;
     static constexpr int64_t kSmallWholeLineFile = 32 * 1024;
 
     enum WholeLines { kWholeLines };

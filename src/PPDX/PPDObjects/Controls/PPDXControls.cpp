@@ -104,8 +104,7 @@ PPDXControls::~PPDXControls() {
 }
 
 void PPDXControls::EmptyLists() {
-    std::vector<PPDXControl*>().swap(mControls);
-    std::vector<std::uint8_t>().swap(mKindOf);
+    std::vector<std::uintptr_t>().swap(mControls);
     mCursor = kNoCursor;
     for (Kind* kind : {&mPopups, &mBooleans, &mRanges, &mFloatRanges, &mJobNotes, &mSpecialOptions,
                        &mCustomPageSizes})
@@ -113,8 +112,8 @@ void PPDXControls::EmptyLists() {
 }
 
 void PPDXControls::DeleteAllControls() {
-    for (PPDXControl* control : mControls)
-        delete control;
+    for (std::uintptr_t entry : mControls)
+        delete ControlOf(entry);
     EmptyLists();
     for (Kind* kind : {&mPopups, &mBooleans, &mRanges, &mFloatRanges, &mJobNotes, &mSpecialOptions,
                        &mCustomPageSizes})
@@ -139,13 +138,7 @@ void PPDXControls::Add(PPDXControl* control) {
         kind = &mCustomPageSizes;
     else if (dynamic_cast<PPDXSpecialOption*>(control))
         kind = &mSpecialOptions;
-    mControls.push_back(control);
-    try {
-        mKindOf.push_back(kind ? kind->tag : 0);
-    } catch (...) {
-        mControls.pop_back();
-        throw;
-    }
+    mControls.push_back(reinterpret_cast<std::uintptr_t>(control) | (kind ? kind->tag : 0));
     if (kind)
         Increment(control, kind->counts);
 }
@@ -182,7 +175,7 @@ std::int64_t PPDXControls::Count(CountArray const& counts) const {
 PPDXControl* PPDXControls::Walk(CNTL_TYPE& type) {
     _DISPLAY_OPTIONS_ const options = KWOPPD::Options();
     for (; mCursor < mControls.size(); ++mCursor) {
-        PPDXControl* control = mControls[mCursor];
+        PPDXControl* control = ControlOf(mControls[mCursor]);
         if (control && control->OkayToDisplay(options)) {
             type = control->Type();
             return control;
@@ -218,8 +211,8 @@ PPDXControl* PPDXControls::Find(char const* keyword, CNTL_TYPE& type, bool const
 
 PPDXControl* PPDXControls::WalkKind(Kind& kind) {
     for (; kind.cursor < mControls.size(); ++kind.cursor) {
-        if (mKindOf[kind.cursor] == kind.tag && mControls[kind.cursor])
-            return mControls[kind.cursor];
+        if (TagOf(mControls[kind.cursor]) == kind.tag)
+            return ControlOf(mControls[kind.cursor]);
     }
     return nullptr;
 }

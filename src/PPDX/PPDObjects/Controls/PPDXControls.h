@@ -28,6 +28,10 @@ inline constexpr int kFirstControlId = 5001;
 inline constexpr std::uint32_t kDocumentStringsTag = 1000;
 inline constexpr std::uint32_t kLanguageVersionId = 1007;
 
+// Controls are at least 8-byte aligned, which leaves three low address bits
+// for a kind's tag.
+static_assert(alignof(PPDXControl) >= 8);
+
 class PPDXControls {
 public:
     PPDXControls();
@@ -139,9 +143,17 @@ private:
     PPDXControl* Walk(CNTL_TYPE& type);
     void EmptyLists();
 
-    std::vector<PPDXControl*> mControls;
-    // The tag of each control's kind (0: none), beside mControls.
-    std::vector<std::uint8_t> mKindOf;
+    // Each control with its kind's tag (0: none) in the low bits of its
+    // address, which alignment leaves free: a list of tags beside the
+    // controls cost each roll-down a block of its own.
+    static constexpr std::uintptr_t kTagMask = 7;
+    static PPDXControl* ControlOf(std::uintptr_t entry) {
+        return reinterpret_cast<PPDXControl*>(entry & ~kTagMask);
+    }
+    static std::uint8_t TagOf(std::uintptr_t entry) {
+        return static_cast<std::uint8_t>(entry & kTagMask);
+    }
+    std::vector<std::uintptr_t> mControls;
     std::size_t mCursor = kNoCursor;
     Kind mPopups{1};
     Kind mBooleans{2};
