@@ -32,7 +32,7 @@ using namespace bench;
 namespace fs = std::filesystem;
 
 constexpr int kPerPackage = 4;
-constexpr int kPairs = 15;
+constexpr int kPairs = 31;
 
 std::string CacheFolder() {
     char const* set = std::getenv("VEXTA_REAL_PPDS");
@@ -249,6 +249,12 @@ int main(int argc, char** argv) {
                     "cups ms", "ratio", "ctrls", "opts");
         double sumOurs = 0, sumCups = 0, worst = 0;
         std::string worstName;
+        // Both readers read every file once before any is timed, so that the
+        // first file timed does not pay for warming the process up.
+        for (Sample const& s : samples) {
+            ParseOurs(s.path);
+            ParseCups(s.path);
+        }
         for (Sample const& s : samples) {
             Times const t = Measure(s.path);
             double const ratio = t.ours / t.cups;

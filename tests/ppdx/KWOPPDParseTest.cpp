@@ -10,6 +10,7 @@
 #include "PPDX/PPDObjects/Interface/PPDXTreeC.h"
 #include "PPDX/PPDObjects/PPDXGroup.h"
 #include "PPDX/PPDObjects/PPDXRollDown.h"
+#include "PPDX/PPDObjects/PPDXProperty.h"
 #include "PPDX/PPDObjects/Properties/PPDXProperties.h"
 #include "PPDX/UIConstraints/UIConstraints.h"
 #include "PPDX/Utilities/PPDFileStream.h"
@@ -324,6 +325,34 @@ TEST_F(ParseTest, ChoiceNamesReadInTheDocumentsEncoding) {
         // Asked again, the same string.
         EXPECT_EQ(optA->FirstItem()->LocalName(), optA->FirstItem()->LocalName());
     }
+}
+
+// Option, group and page names are kept as the document's bytes and made on
+// first request: the strings must be those the converter makes at once
+// (encoding, hex sections, the group title's trailing space), made once.
+TEST_F(ParseTest, ElementNamesReadInTheDocumentsEncoding) {
+    std::string prologue = kPrologue;
+    prologue.replace(prologue.find("Main pane"), 9, "Pan<E9>");
+    prologue.replace(prologue.find("Finishing"), 9, "Fini\xE9");
+    prologue.replace(prologue.find("Layout"), 6, "Mise en page \xE0");
+    std::string option = OptionA("PickOne", "*DefaultOptA: A\n*OptA A/A: \"a\"\n");
+    option.replace(option.find("Option A"), 8, "Qualit\xE9");
+    TempPPD file(prologue + option + "*%KWOFlags *OptB:\n*%KWOGroup *OptB SectA/Finishing\n"
+                                     "*OpenUI *OptB: Boolean\n*DefaultOptB: True\n"
+                                     "*OptB True/Yes: \"t\"\n*OptB False/No: \"f\"\n*CloseUI: *OptB\n");
+    KWOPPD document(file.Path(), kPanelOptions);
+    auto nameOf = [](PPDXElement const* e) {
+        return e && e->CFStringUserName() ? e->CFStringUserName()->ToUTF8() : "(none)";
+    };
+    PPDXElement const* optA = FindControl<PPDXPopupControl>(document, "*OptA");
+    EXPECT_EQ(nameOf(optA), "Qualit\xC3\xA9");
+    ASSERT_NE(optA, nullptr);
+    EXPECT_EQ(optA->CFStringUserName(), optA->CFStringUserName());
+    // An empty translation is an empty name, as the converter makes it.
+    EXPECT_EQ(nameOf(FindControl<PPDXBooleanControl>(document, "*OptB")), "");
+    EXPECT_EQ(nameOf(document.GetGroups()->Find("PaneA", true)), "Pan\xC3\xA9 ");
+    EXPECT_EQ(nameOf(document.GetGroups()->Find("SectA", true)), "Fini\xC3\xA9 ");
+    EXPECT_EQ(nameOf(document.GetProperties()->Find("PageA", true)), "Mise en page \xC3\xA0");
 }
 
 TEST_F(ParseTest, BooleanBlocks) {
