@@ -118,23 +118,34 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, char const* tran
     std::string& bytes = mChoiceBytes;
     choices.clear();
     bytes.clear();
-    CString* defaultKeyword = nullptr;
+    // The default keyword's bytes wait with the choices' bytes; the keyword
+    // is made in the choices' block.
+    bool hasDefault = false;
+    size_t defaultAt = 0;
+    size_t defaultLength = 0;
     PPDXErrorObj* failure = nullptr;
     bool closed = false;
 
-    // A second default spoils the block; it is still read to its end.
-    auto setDefault = [&](char const* value) {
-        if (defaultKeyword) {
-            delete failure;
-            failure = NewError(PPDErr_PopupParsing, optionName, true);
-            return;
-        }
-        defaultKeyword = new (std::nothrow) CString(value);
-    };
     auto keep = [&bytes](void const* data, size_t length) {
         size_t const at = bytes.size();
         bytes.append(static_cast<char const*>(data), length);
         return at;
+    };
+    // A second default spoils the block; it is still read to its end.
+    auto setDefault = [&](char const* value) {
+        if (hasDefault) {
+            delete failure;
+            failure = NewError(PPDErr_PopupParsing, optionName, true);
+            return;
+        }
+        try {
+            defaultLength = std::strlen(value);
+            defaultAt = keep(value, defaultLength);
+            hasDefault = true;
+        } catch (std::bad_alloc const&) {
+            delete failure;
+            failure = NewError(PPDErr_OutOfMemory, optionName, false);
+        }
     };
 
     std::string_view const name(optionName, nameLength);
@@ -213,30 +224,26 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, char const* tran
         delete failure;
         failure = NewError(PPDErr_PopupParsing, optionName, true);
     }
-    if (failure) {
-        delete defaultKeyword;
+    if (failure)
         return failure;
-    }
 
-    if (!defaultKeyword)
+    if (!hasDefault)
         AddError(NewError(PPDErr_NoDefaultValueFlag, optionName, false));
-    if (!group && !ParseOrphans()) {
-        delete defaultKeyword;
+    if (!group && !ParseOrphans())
         return NewError(PPDErr_NoParent, optionName, false);
-    }
     auto keywordOf = [&bytes](PendingChoice const& c) {
         return std::string_view(bytes.data() + c.keyword, c.keywordLength);
     };
     // A default that names no choice falls back to the first choice.
-    if (defaultKeyword && !choices.empty()) {
-        std::string_view const wanted = static_cast<char const*>(*defaultKeyword)
-                                            ? std::string_view(*defaultKeyword)
-                                            : std::string_view();
+    if (hasDefault && !choices.empty()) {
+        std::string_view const wanted(bytes.data() + defaultAt, defaultLength);
         bool matched = false;
         for (size_t i = 0; i < choices.size() && !matched; ++i)
-            matched = static_cast<char const*>(*defaultKeyword) && keywordOf(choices[i]) == wanted;
-        if (!matched)
-            *defaultKeyword = std::string(keywordOf(choices.front())).c_str();
+            matched = keywordOf(choices[i]) == wanted;
+        if (!matched) {
+            defaultAt = choices.front().keyword;
+            defaultLength = choices.front().keywordLength;
+        }
     }
     bool installable = group && Equals(group->Keyword(), kInstallableGroupKeyword);
 
@@ -255,25 +262,35 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, char const* tran
     size_t blockSize = 0;
     for (PendingChoice const& c : choices)
         blockSize += _PopupItem::PackedSize(partsOf(c));
+    // The choice records keep the block aligned for the keyword that follows.
+    size_t const defaultRoom = hasDefault ? sizeof(CString) + defaultLength + 1 : 0;
+    static_assert(alignof(CString) <= alignof(_PopupItem));
+    blockSize += defaultRoom;
     void* block = nullptr;
+    CString* defaultKeyword = nullptr;
     std::vector<_PopupItem*> items;
     try {
         items.reserve(choices.size());
     } catch (std::bad_alloc const&) {
-        delete defaultKeyword;
         return NewError(PPDErr_OutOfMemory, optionName, false);
     }
     if (blockSize > 0) {
         block = ::operator new(blockSize, std::nothrow);
-        if (!block) {
-            delete defaultKeyword;
+        if (!block)
             return NewError(PPDErr_OutOfMemory, optionName, false);
-        }
         char* at = static_cast<char*>(block);
         for (PendingChoice const& c : choices) {
             _PopupItem::Parts const parts = partsOf(c);
             items.push_back(_PopupItem::Pack(at, parts));
             at += _PopupItem::PackedSize(parts);
+        }
+        if (hasDefault) {
+            char* text = at + sizeof(CString);
+            if (defaultLength > 0)
+                std::memcpy(text, bytes.data() + defaultAt, defaultLength);
+            text[defaultLength] = '\0';
+            defaultKeyword = ::new (at) CString;
+            defaultKeyword->UseStorage(text, defaultLength);
         }
     }
 
@@ -281,14 +298,15 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, char const* tran
     try {
         control = new (std::nothrow)
             PPDXPopupControl(optionName, nullptr, flags, true, pickMany, installable,
-                             std::move(items), block, defaultKeyword, mConstraints);
+                             std::move(items), block, defaultKeyword, mConstraints, true);
     } catch (std::bad_alloc const&) {
     }
     if (!control) {
         for (_PopupItem* item : items)
             delete item;
+        if (defaultKeyword)
+            defaultKeyword->~CString();
         ::operator delete(block);
-        delete defaultKeyword;
         return NewError(PPDErr_OutOfMemory, optionName, false);
     }
     NameLater(control, translation);

@@ -68,10 +68,11 @@ PPDXPopupControl::PPDXPopupControl(char const* keyword, cf::String const* localN
                                    PointerList& controlFlags, bool visible, bool multipleSelection,
                                    bool installable, std::vector<_PopupItem*>&& items,
                                    void* itemBlock, CString* defaultKeyword,
-                                   UIConstraints* constraints)
+                                   UIConstraints* constraints, bool defaultInBlock)
     : PPDXControl(keyword, localName, controlFlags, nullptr, 0, visible, constraints),
       mMultipleSelection(multipleSelection ? 1 : 0), mInstallable(installable ? 1 : 0),
-      mDefaultKeyword(defaultKeyword), mItems(std::move(items)), mItemBlock(itemBlock) {
+      mDefaultKeyword(defaultKeyword), mDefaultInBlock(defaultInBlock && defaultKeyword),
+      mItems(std::move(items)), mItemBlock(itemBlock) {
     mType = CNTL_POPUP;
     items.clear();
     std::erase(mItems, nullptr);
@@ -123,8 +124,17 @@ PPDXPopupControl::PPDXPopupControl(Settings& settings, int id, UIConstraints* co
 }
 
 PPDXPopupControl::~PPDXPopupControl() {
+    ReleaseDefaultKeyword();
     DeleteItems();
-    delete mDefaultKeyword;
+}
+
+void PPDXPopupControl::ReleaseDefaultKeyword() {
+    if (mDefaultInBlock)
+        mDefaultKeyword->~CString();
+    else
+        delete mDefaultKeyword;
+    mDefaultKeyword = nullptr;
+    mDefaultInBlock = false;
 }
 
 void PPDXPopupControl::DeleteItems() {
@@ -368,10 +378,10 @@ bool PPDXPopupControl::Rebuild(char const* localName, PointerList& items, CStrin
     }
 
     // The current item goes with the old items.
+    ReleaseDefaultKeyword();
     DeleteItems();
     TakeItems(items);
 
-    delete mDefaultKeyword;
     mDefaultKeyword = defaultKeyword;
     if (GetDefaultKeyword())
         SetKeywordSelect(GetDefaultKeyword(), true);

@@ -37,11 +37,12 @@ public:
                      CString* defaultKeyword, UIConstraints* constraints);
     // The same with the items in an array, as the parser makes them: packed
     // into itemBlock (operator new; null for none), which the control takes
-    // over and frees with them.
+    // over and frees with them. With defaultInBlock the default keyword lies
+    // in that block too (made there, and destroyed but never deleted).
     PPDXPopupControl(char const* keyword, cf::String const* localName, PointerList& controlFlags,
                      bool visible, bool multipleSelection, bool installable,
                      std::vector<_PopupItem*>&& items, void* itemBlock, CString* defaultKeyword,
-                     UIConstraints* constraints);
+                     UIConstraints* constraints, bool defaultInBlock = false);
     PPDXPopupControl(Settings& settings, int id, UIConstraints* constraints);
     ~PPDXPopupControl() override;
 
@@ -100,10 +101,13 @@ private:
     bool IsProfilePopup() const;
     void DeleteItems();
     void TakeItems(PointerList& items);
+    // Before the items' block goes: the default keyword may lie in it.
+    void ReleaseDefaultKeyword();
 
     std::int32_t mMultipleSelection = 0;
     std::int32_t mInstallable = 0;
     CString* mDefaultKeyword = nullptr;
+    bool mDefaultInBlock = false;
     // Owned, in PPD order. An array rather than a linked list: a large PPD has
     // tens of thousands of choices, and a list node each would cost more than
     // most choices' code.
