@@ -19,8 +19,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -269,14 +269,15 @@ int main(int argc, char** argv) {
         }
         if (!realOnly) {
             Times const big = Measure(generated.path);
-            std::printf("%-78s %9zu %8.2f %8.2f %8.3f %6ld %6d\n", generated.name.c_str(), generated.bytes,
-                        big.ours, big.cups, big.ours / big.cups, ControlsOf(generated.path),
-                        ParseCups(generated.path));
+            std::printf("%-78s %9zu %8.2f %8.2f %8.3f %6ld %6d\n", generated.name.c_str(),
+                        generated.bytes, big.ours, big.cups, big.ours / big.cups,
+                        ControlsOf(generated.path), ParseCups(generated.path));
         }
-        std::printf("real files: %zu; summed time ours %.2f ms, libcups %.2f ms: summed ratio %.3f; "
-                    "worst file %.3f (%s) (goal: <= 0.25)\n",
-                    samples.size(), sumOurs, sumCups, sumCups > 0 ? sumOurs / sumCups : 0.0, worst,
-                    worstName.c_str());
+        std::printf(
+            "real files: %zu; summed time ours %.2f ms, libcups %.2f ms: summed ratio %.3f; "
+            "worst file %.3f (%s) (goal: <= 0.25)\n",
+            samples.size(), sumOurs, sumCups, sumCups > 0 ? sumOurs / sumCups : 0.0, worst,
+            worstName.c_str());
     }
 
     if (realOnly) {

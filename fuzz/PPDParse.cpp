@@ -58,7 +58,8 @@ void WriteInput(uint8_t const* data, size_t size) {
 // Not instrumented: a byte loop would only feed the fuzzer comparisons that
 // say nothing about the reader. Out of line, since once inlined it would be
 // instrumented as part of its caller.
-__attribute__((noinline, no_sanitize("coverage"))) uint64_t Fnv1a(uint8_t const* data, size_t size) {
+__attribute__((noinline, no_sanitize("coverage"))) uint64_t Fnv1a(uint8_t const* data,
+                                                                  size_t size) {
     uint64_t hash = 0xcbf29ce484222325u;
     for (size_t i = 0; i < size; ++i)
         hash = (hash ^ data[i]) * 0x100000001b3u;

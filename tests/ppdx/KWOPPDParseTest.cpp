@@ -9,8 +9,8 @@
 #include "PPDX/PPDObjects/Groups/PPDXGroups.h"
 #include "PPDX/PPDObjects/Interface/PPDXTreeC.h"
 #include "PPDX/PPDObjects/PPDXGroup.h"
-#include "PPDX/PPDObjects/PPDXRollDown.h"
 #include "PPDX/PPDObjects/PPDXProperty.h"
+#include "PPDX/PPDObjects/PPDXRollDown.h"
 #include "PPDX/PPDObjects/Properties/PPDXProperties.h"
 #include "PPDX/UIConstraints/UIConstraints.h"
 #include "PPDX/Utilities/PPDFileStream.h"
@@ -122,8 +122,8 @@ TEST_F(ParseTest, ARefusedSignatureLeavesAnEmptyDocumentWithOneError) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        TempPPD file(c.text + kPrologue.substr(kPrologue.find('\n') + 1) + OptionA("PickOne",
-                                                                                     "*DefaultOptA: On\n*OptA On/On: \"x\"\n"));
+        TempPPD file(c.text + kPrologue.substr(kPrologue.find('\n') + 1) +
+                     OptionA("PickOne", "*DefaultOptA: On\n*OptA On/On: \"x\"\n"));
         KWOPPD document(file.Path(), kPanelOptions);
         EXPECT_EQ(Errors(document), (std::vector<ErrorRow>{{28, "", true}}));
         EXPECT_FALSE(document.IsValidPPD());
@@ -197,7 +197,8 @@ TEST_F(ParseTest, InstallableOptionsSectionsShareOneRollDown) {
     for (PPDXGroup* g = document.GetGroups()->First(); g; g = document.GetGroups()->Next())
         sections += std::string(g->Keyword()) == "InstallableOptions";
     EXPECT_EQ(sections, 1);
-    auto* section = dynamic_cast<PPDXRollDown*>(document.GetGroups()->Find("InstallableOptions", true));
+    auto* section =
+        dynamic_cast<PPDXRollDown*>(document.GetGroups()->Find("InstallableOptions", true));
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section->CFStringUserName()->ToUTF8(), "Options Installed");
     // An option without a group line inside the section lands in it; only the
@@ -213,8 +214,9 @@ TEST_F(ParseTest, InstallableOptionsSectionsShareOneRollDown) {
 }
 
 TEST_F(ParseTest, OnlyAFlagsLineOpensAnOption) {
-    TempPPD file(kPrologue + "*OpenUI *Plain/Plain: PickOne\n*DefaultPlain: A\n*Plain A/A: \"\"\n"
-                             "*CloseUI: *Plain\n" +
+    TempPPD file(kPrologue +
+                 "*OpenUI *Plain/Plain: PickOne\n*DefaultPlain: A\n*Plain A/A: \"\"\n"
+                 "*CloseUI: *Plain\n" +
                  OptionA("PickOne", "*DefaultOptA: On\n*OptA On/On: \"\"\n"));
     KWOPPD document(file.Path(), kPanelOptions);
     EXPECT_EQ(ControlKeywords(document.GetControls()), std::vector<std::string>{"*OptA"});
@@ -247,10 +249,10 @@ TEST_F(ParseTest, DefaultResolution) {
         bool missingDefault;
     } const cases[] = {
         {"named choice", "*DefaultOptA: B\n*OptA A/A: \"a\"\n*OptA B/B: \"b\"\n", "B", 2, false},
-        {"unknown choice falls back to the first", "*DefaultOptA: Z\n*OptA A/A: \"a\"\n*OptA B/B: \"b\"\n",
-         "A", 1, false},
-        {"default after the choices", "*OptA A/A: \"a\"\n*OptA B/B: \"b\"\n*DefaultOptA: B\n", "B", 2,
-         false},
+        {"unknown choice falls back to the first",
+         "*DefaultOptA: Z\n*OptA A/A: \"a\"\n*OptA B/B: \"b\"\n", "A", 1, false},
+        {"default after the choices", "*OptA A/A: \"a\"\n*OptA B/B: \"b\"\n*DefaultOptA: B\n", "B",
+         2, false},
         {"no default", "*OptA A/A: \"a\"\n*OptA B/B: \"b\"\n", nullptr, 0, true},
     };
     for (Case const& c : cases) {
@@ -269,8 +271,8 @@ TEST_F(ParseTest, DefaultResolution) {
 }
 
 TEST_F(ParseTest, ChoiceLinesAreThoseStartingWithTheOptionName) {
-    TempPPD file(kPrologue +
-                 OptionA("PickMany", "*DefaultOptA: A\n*OrderDependency: 10 AnySetup *OptA\n"
+    TempPPD file(kPrologue + OptionA("PickMany",
+                                     "*DefaultOptA: A\n*OrderDependency: 10 AnySetup *OptA\n"
                                      "*OptA A/A: \"a\"\n*OptZ Z/Z: \"z\"\n*OptAB B/Prefix: \"b\"\n"
                                      "*OptA C/C: \"\n  multi\n*End\n\"\n*End\n"));
     KWOPPD document(file.Path(), kPanelOptions);
@@ -305,10 +307,12 @@ TEST_F(ParseTest, ChoiceNamesReadInTheDocumentsEncoding) {
         std::vector<std::string> names;
     };
     std::vector<Case> const cases = {
-        {"ISOLatin1", "*OptA A/\xC9t\xE9: \"a\"\n*OptA B/<4F>n: \"b\"\n*OptA C: \"c\"\n",
+        {"ISOLatin1",
+         "*OptA A/\xC9t\xE9: \"a\"\n*OptA B/<4F>n: \"b\"\n*OptA C: \"c\"\n",
          {"\xC3\x89t\xC3\xA9", "On", ""}},
         // Shift-JIS in hex, and a lone lead byte kept as Mac OS Roman.
-        {"JIS83-RKSJ", "*OptA A/<93FA>: \"a\"\n*OptA B/A\x81: \"b\"\n",
+        {"JIS83-RKSJ",
+         "*OptA A/<93FA>: \"a\"\n*OptA B/A\x81: \"b\"\n",
          {"\xE6\x97\xA5", "A\xC3\x85"}},
     };
     for (Case const& c : cases) {
@@ -337,9 +341,10 @@ TEST_F(ParseTest, ElementNamesReadInTheDocumentsEncoding) {
     prologue.replace(prologue.find("Layout"), 6, "Mise en page \xE0");
     std::string option = OptionA("PickOne", "*DefaultOptA: A\n*OptA A/A: \"a\"\n");
     option.replace(option.find("Option A"), 8, "Qualit\xE9");
-    TempPPD file(prologue + option + "*%KWOFlags *OptB:\n*%KWOGroup *OptB SectA/Finishing\n"
-                                     "*OpenUI *OptB: Boolean\n*DefaultOptB: True\n"
-                                     "*OptB True/Yes: \"t\"\n*OptB False/No: \"f\"\n*CloseUI: *OptB\n");
+    TempPPD file(prologue + option +
+                 "*%KWOFlags *OptB:\n*%KWOGroup *OptB SectA/Finishing\n"
+                 "*OpenUI *OptB: Boolean\n*DefaultOptB: True\n"
+                 "*OptB True/Yes: \"t\"\n*OptB False/No: \"f\"\n*CloseUI: *OptB\n");
     KWOPPD document(file.Path(), kPanelOptions);
     auto nameOf = [](PPDXElement const* e) {
         return e && e->CFStringUserName() ? e->CFStringUserName()->ToUTF8() : "(none)";
@@ -356,8 +361,9 @@ TEST_F(ParseTest, ElementNamesReadInTheDocumentsEncoding) {
 }
 
 TEST_F(ParseTest, BooleanBlocks) {
-    TempPPD file(kPrologue + OptionA("Boolean", "*DefaultOptA: True\n*OptA True/Yes please: \"on\"\n"
-                                                "*OptA False/No thanks: \"\"\n"));
+    TempPPD file(kPrologue + OptionA("Boolean",
+                                     "*DefaultOptA: True\n*OptA True/Yes please: \"on\"\n"
+                                     "*OptA False/No thanks: \"\"\n"));
     KWOPPD document(file.Path(), kPanelOptions);
     auto* optA = FindControl<PPDXBooleanControl>(document, "*OptA");
     ASSERT_NE(optA, nullptr);
@@ -400,11 +406,12 @@ TEST_F(ParseTest, GroupsNamesParentsAndOrphans) {
 }
 
 TEST_F(ParseTest, ShortcutsResolveAfterThePass) {
-    TempPPD file(kPrologue + "*%KWShortcut *OptA\n*%KWShortcut *KWTintGuard\n*%KWShortcut *Later\n" +
+    TempPPD file(kPrologue +
+                 "*%KWShortcut *OptA\n*%KWShortcut *KWTintGuard\n*%KWShortcut *Later\n" +
                  OptionA("PickOne", "*DefaultOptA: On\n*OptA On/On: \"\"\n"));
     KWOPPD document(file.Path(), kPanelOptions);
-    EXPECT_EQ(Errors(document), (std::vector<ErrorRow>{{19, "*KWTintGuard", false},
-                                                       {19, "*Later", false}}));
+    EXPECT_EQ(Errors(document),
+              (std::vector<ErrorRow>{{19, "*KWTintGuard", false}, {19, "*Later", false}}));
     PPDXShortcuts* shortcuts = document.GetShortcuts();
     ASSERT_NE(shortcuts, nullptr);
     ASSERT_EQ(shortcuts->Count(), 1u);
@@ -414,7 +421,8 @@ TEST_F(ParseTest, ShortcutsResolveAfterThePass) {
 bool ExcludesNothing(KWOPPD& document, char const* key, char const* option) {
     UIConstraints* store = document.GetUIConstraints();
     CStringSoup* strings = store->GetConstraintStrings();
-    auto list = store->GetConstraintForest()->GetConstraintList(strings->Find(key), strings->Find(option));
+    auto list =
+        store->GetConstraintForest()->GetConstraintList(strings->Find(key), strings->Find(option));
     return !list || list->size() == 0;
 }
 
@@ -437,7 +445,8 @@ TEST_F(ParseTest, ConstraintLines) {
         auto list = forest->GetConstraintList(strings->Find(key), strings->Find(option));
         if (list)
             for (KVPair const& p : list->Pairs())
-                pairs.push_back(std::string(strings->Find(p.first)) + " " + strings->Find(p.second));
+                pairs.push_back(std::string(strings->Find(p.first)) + " " +
+                                strings->Find(p.second));
         return pairs;
     };
     // Two bare keywords: every choice of each, "None" and "False" aside.
@@ -497,7 +506,8 @@ TEST_F(ParseTest, RealFileSyntaxIsReadWhole) {
         std::string body; // after the prologue
         std::vector<std::string> rows;
     } const cases[] = {
-        {"long comment line", "*% " + longText + "\n" + OptionA("PickOne", onOff) + optB,
+        {"long comment line",
+         "*% " + longText + "\n" + OptionA("PickOne", onOff) + optB,
          {"*OptA \"Option A\" On/On=on\n Off/Off=", "*OptB \"B\" X/X= Y/Y="}},
         {"long translation, cut to a line",
          OptionA("PickOne", "*DefaultOptA: On\n*OptA On/" + longText + ": \"on\"\n") + optB,
@@ -514,8 +524,10 @@ TEST_F(ParseTest, RealFileSyntaxIsReadWhole) {
          OptionA("PickOne", "*DefaultOptA: On\n*OptA On/Y\xFF: \"on\"\n") + optB,
          {"*OptA \"Option A\" On/Y\xC3\xBF=on\n", "*OptB \"B\" X/X= Y/Y="}},
         {"last line without a line break",
-         optB + "*%KWOFlags *OptA:\n*%KWOGroup *OptA SectA/Finishing\n*OpenUI *OptA/Option A: "
-                "PickOne\n" + onOff + "*CloseUI: *OptA",
+         optB +
+             "*%KWOFlags *OptA:\n*%KWOGroup *OptA SectA/Finishing\n*OpenUI *OptA/Option A: "
+             "PickOne\n" +
+             onOff + "*CloseUI: *OptA",
          {"*OptB \"B\" X/X= Y/Y=", "*OptA \"Option A\" On/On=on\n Off/Off="}},
         {"constraint on the last line without a line break",
          OptionA("PickOne", onOff) + optB + constraint.substr(0, constraint.size() - 1),
@@ -570,7 +582,8 @@ TEST_F(ParseTest, ChoiceCodeAcrossBlockBoundaries) {
         // The choice line starts beforeBoundary bytes before the first block ends.
         size_t const bodyAt = (kPrologue + OptionA("PickOne", "")).find("*CloseUI");
         std::string const lead = "*DefaultOptA: On\n*% ";
-        std::string const filler(static_cast<size_t>(block - c.beforeBoundary) - bodyAt - lead.size() - 1, 'x');
+        std::string const filler(
+            static_cast<size_t>(block - c.beforeBoundary) - bodyAt - lead.size() - 1, 'x');
         std::string const text =
             kPrologue + OptionA("PickOne", lead + filler + "\n*OptA On/On Label: \"" + code +
                                                "\"\n*End\n*OptA Off/Off: \"\"\n");
@@ -593,8 +606,8 @@ TEST_F(ParseTest, PopupMenusMadeAndRebuiltAfterTheParse) {
         return list;
     };
     PointerList first = items({"Matte", "Gloss"});
-    PPDXPopupControl* made = document.PPDCreatePopupMenu("FPColor", "*KWFinish", "Finish", first,
-                                                         new CString("Gloss"));
+    PPDXPopupControl* made =
+        document.PPDCreatePopupMenu("FPColor", "*KWFinish", "Finish", first, new CString("Gloss"));
     ASSERT_NE(made, nullptr);
     EXPECT_STREQ(made->GetParent()->Keyword(), "FPColor");
     EXPECT_EQ(made->GetValue(), 2);

@@ -13,4 +13,6 @@ void GroupName::DeferTranslation(std::string_view bytes) {
     mText.append(bytes);
 }
 
-GroupName::~GroupName() { cf::Release(displayName); }
+GroupName::~GroupName() {
+    cf::Release(displayName);
+}

@@ -6,11 +6,11 @@
 #include "PPDX/PPDObjects/Controls/PPDXControls.h"
 #include "PPDX/PPDObjects/Controls/PPDXShortcuts.h"
 #include "PPDX/PPDObjects/GroupName.h"
-#include "PPDX/PPDObjects/PPDXGroup.h"
 #include "PPDX/PPDObjects/Groups/PPDXGroups.h"
 #include "PPDX/PPDObjects/PPDXErrors.h"
-#include "PPDX/PPDObjects/Properties/PPDXProperties.h"
+#include "PPDX/PPDObjects/PPDXGroup.h"
 #include "PPDX/PPDObjects/PPDXProperty.h"
+#include "PPDX/PPDObjects/Properties/PPDXProperties.h"
 #include "PPDX/UIConstraints/UIConstraints.h"
 #include "PPDX/Utilities/KeywordIndex.h"
 #include "PPDX/Utilities/PPDFileStream.h"
@@ -64,7 +64,9 @@ KWOPPD::KWOPPD(cf::URL const* url, _PARSE_OPTIONS_ options, cf::Array const* acc
         Build();
 }
 
-KWOPPD::~KWOPPD() { DeleteContent(); }
+KWOPPD::~KWOPPD() {
+    DeleteContent();
+}
 
 void KWOPPD::DeleteContent() {
     // Every walk below must see hidden and orphan elements too.
@@ -169,8 +171,7 @@ void KWOPPD::Parse() {
         std::string_view line;
         while (ReadNextLine(line)) {
             // Looked at before the line is handled: handling may read on.
-            bool const lastLine =
-                hostStops && line.find(kAnnotationsEnd) != std::string_view::npos;
+            bool const lastLine = hostStops && line.find(kAnnotationsEnd) != std::string_view::npos;
             // Every keyword handled starts with "*": other lines (PostScript
             // of long values, blank lines) need no look.
             PPDStream lineStream(line.data(), static_cast<int64_t>(line.size()));

@@ -30,7 +30,9 @@ constexpr char kInstallableGroupKeyword[] = "KWPPInstallableOptions";
 constexpr char kDefaultPrefix[] = "*Default";
 constexpr size_t kDefaultPrefixLength = sizeof kDefaultPrefix - 1;
 
-bool Equals(char const* a, char const* b) { return a && b && std::strcmp(a, b) == 0; }
+bool Equals(char const* a, char const* b) {
+    return a && b && std::strcmp(a, b) == 0;
+}
 
 bool StartsWith(char const* text, char const* prefix, size_t prefixLength) {
     return std::strncmp(text, prefix, prefixLength) == 0;
@@ -415,8 +417,7 @@ PPDXErrorObj* KWOPPD::ParseBooleanControl(char const* optionName, char const* tr
     return nullptr;
 }
 
-PPDXErrorObj* KWOPPD::ParseOpenUIKWO(PPDStream&, char const* optionName, PointerList&,
-                                     PPDXGroup*) {
+PPDXErrorObj* KWOPPD::ParseOpenUIKWO(PPDStream&, char const* optionName, PointerList&, PPDXGroup*) {
     // The maker's own block form is not supported: it is read past.
     AddError(NewError(PPDErr_OpenUIKWOParsing2, optionName, false));
     std::string_view line;
@@ -485,8 +486,8 @@ void KWOPPD::PPDSetupControl(char const* groupKeyword, PPDXControl* control) {
     SetupControl(group, control, false);
 }
 
-bool KWOPPD::PPDReconcilePopupMenu(char const* controlKeyword, char const* text,
-                                   PointerList& items, CString* defaultKeyword) {
+bool KWOPPD::PPDReconcilePopupMenu(char const* controlKeyword, char const* text, PointerList& items,
+                                   CString* defaultKeyword) {
     if (!mControls)
         return false;
     auto* popup = dynamic_cast<PPDXPopupControl*>(FindControl(controlKeyword));

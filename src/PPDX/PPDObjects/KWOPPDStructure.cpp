@@ -26,7 +26,9 @@
 
 namespace {
 
-bool Equals(char const* a, char const* b) { return a && b && std::strcmp(a, b) == 0; }
+bool Equals(char const* a, char const* b) {
+    return a && b && std::strcmp(a, b) == 0;
+}
 
 // The words of a word list ("True|Rolldown"), one call per word, in order.
 // Words are compared exactly; unknown words are the caller's to ignore.
@@ -44,8 +46,8 @@ struct KeyTranslation {
 
 void ReadKeyTranslation(PPDStream& line, KeyTranslation& out) {
     out.hasKey = PPDX::NextToken(line, out.key, kOptionKeywordDelimiters, true);
-    out.hasTranslation = out.hasKey &&
-                         PPDX::NextToken(line, out.translation, kTranslationStringDelimiters, false);
+    out.hasTranslation =
+        out.hasKey && PPDX::NextToken(line, out.translation, kTranslationStringDelimiters, false);
     if (!out.hasKey)
         out.key[0] = '\0';
     if (!out.hasTranslation)
@@ -275,8 +277,7 @@ PPDXErrorObj* KWOPPD::ParseOptionOpening(PPDStream& line, char const* keyword,
     for (Entry const& entry : kOpeners)
         if (entry.keyword == key && (fromGroupLine || !entry.needsGroupLine))
             return entry.open(*this, line, optionName, flags, group);
-    return NewError(fromGroupLine ? PPDErr_GroupParsing : PPDErr_ControlParsing, optionName,
-                    false);
+    return NewError(fromGroupLine ? PPDErr_GroupParsing : PPDErr_ControlParsing, optionName, false);
 }
 
 PPDXErrorObj* KWOPPD::ParseShortcut(PPDStream& line) {
@@ -299,8 +300,8 @@ PPDXErrorObj* KWOPPD::ParseUIConstraint(PPDStream& line, bool requiresFlag) {
             ++p;
         char const* const start = p;
         p = bytescan::FindAnyOf<' ', '\t', '\n', '\r'>(p, end);
-        out = std::string_view(start, std::min<size_t>(static_cast<size_t>(p - start),
-                                                       kLineSizeLimit - 1));
+        out = std::string_view(
+            start, std::min<size_t>(static_cast<size_t>(p - start), kLineSizeLimit - 1));
         if (p < end)
             ++p; // the delimiter
         return !out.empty();
@@ -375,8 +376,8 @@ PPDXGroup* KWOPPD::FindAndCreateParent(char const* key) {
         return nullptr;
     if (PPDXGroup* existing = mGroups->Find(record->Keyword(), true))
         return existing;
-    PPDXGroup* group = new (std::nothrow)
-        PPDXGroup(record->Keyword(), record->displayName, record->visible);
+    PPDXGroup* group =
+        new (std::nothrow) PPDXGroup(record->Keyword(), record->displayName, record->visible);
     NameFromRecord(group, *record);
     mGroups->Add(group);
     return group;
@@ -388,8 +389,8 @@ void KWOPPD::CollectOrphanGroups() {
     for (std::unique_ptr<GroupName> const& record : mGroupNames) {
         if (mGroups->Find(record->Keyword(), true))
             continue;
-        PPDXGroup* group = new (std::nothrow)
-            PPDXGroup(record->Keyword(), record->displayName, record->visible);
+        PPDXGroup* group =
+            new (std::nothrow) PPDXGroup(record->Keyword(), record->displayName, record->visible);
         NameFromRecord(group, *record);
         mGroups->Add(group);
     }

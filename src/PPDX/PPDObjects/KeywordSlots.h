@@ -19,8 +19,7 @@ public:
     }
 
     // The position indexed under keyword, or kNone.
-    template <typename KeyOf>
-    std::uint32_t Find(std::string_view keyword, KeyOf keyOf) const {
+    template <typename KeyOf> std::uint32_t Find(std::string_view keyword, KeyOf keyOf) const {
         if (mSlots.empty())
             return kNone;
         Slot const& slot = mSlots[Probe(keyword, HashOf(keyword), keyOf)];

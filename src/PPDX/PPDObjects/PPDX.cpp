@@ -60,7 +60,9 @@ PPDX::~PPDX() {
     delete mTextConverter;
 }
 
-void PPDX::Retain() { ++mRetainCount; }
+void PPDX::Retain() {
+    ++mRetainCount;
+}
 
 bool PPDX::Release() {
     if (--mRetainCount > 0)
@@ -234,7 +236,8 @@ bool PPDX::ValidateAgainstPCFilename(cf::Array const* acceptedNames, PPDFile* fi
         ++from;
     if (from >= size)
         return false;
-    std::string_view window(block + from, static_cast<size_t>(std::min(kPCFileNameWindow, size - from)));
+    std::string_view window(block + from,
+                            static_cast<size_t>(std::min(kPCFileNameWindow, size - from)));
 
     for (size_t i = 0; i < acceptedNames->Count(); ++i) {
         cf::String const* name = acceptedNames->GetValueAtIndexAs<cf::String>(i);

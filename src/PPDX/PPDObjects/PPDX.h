@@ -132,7 +132,9 @@ protected:
 
     // Replaces *field with a copy of value.
     static void StoreString(CString*& field, char const* value);
-    static char const* Text(CString const* s) { return s && static_cast<char const*>(*s) ? static_cast<char const*>(*s) : nullptr; }
+    static char const* Text(CString const* s) {
+        return s && static_cast<char const*>(*s) ? static_cast<char const*>(*s) : nullptr;
+    }
     // Remakes the converter once both language settings are known.
     void UpdateTextConverter();
     // A PPD text (cut to a line) converted to a platform string the caller

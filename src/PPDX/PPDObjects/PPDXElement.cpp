@@ -94,8 +94,9 @@ std::int32_t PPDXElement::Save(Settings& settings, int const& itemNumber) {
     std::uint32_t id = static_cast<std::uint32_t>(itemNumber);
     std::int32_t result = 0;
 
-    if (mKeyword && (result = AddBytes(settings, tagElement_Keyword, id, mKeyword.get(),
-                                       static_cast<std::uint32_t>(std::strlen(mKeyword.get())))) != 0)
+    if (mKeyword &&
+        (result = AddBytes(settings, tagElement_Keyword, id, mKeyword.get(),
+                           static_cast<std::uint32_t>(std::strlen(mKeyword.get())))) != 0)
         return result;
 
     if (UserName() && (result = AddText(settings, tagElement_LocalName, id, *mUserName,
@@ -143,8 +144,8 @@ void PPDXElement::MakeUserName() const {
     mNameState = NameState::Made;
     if (state == NameState::Translation) {
         char const* keyword = mKeyword.get();
-        mCFUserName = TextConverter::TranslationString(mPendingEncoding,
-                                                       keyword + std::strlen(keyword) + 1);
+        mCFUserName =
+            TextConverter::TranslationString(mPendingEncoding, keyword + std::strlen(keyword) + 1);
     }
     if (!mCFUserName)
         mCFUserName = CopyDefaultUserName(Keyword());
@@ -156,8 +157,8 @@ void PPDXElement::DeferUserName(std::string_view bytes, std::uint32_t encoding) 
     mUserName.reset();
     mNameState = NameState::Default;
     std::size_t const length = mKeyword ? std::strlen(mKeyword.get()) : 0;
-    std::unique_ptr<char[]> block(
-        mKeyword ? new (std::nothrow) char[length + 1 + bytes.size() + 1] : nullptr);
+    std::unique_ptr<char[]> block(mKeyword ? new (std::nothrow) char[length + 1 + bytes.size() + 1]
+                                           : nullptr);
     if (!block) {
         // No keyword to keep the bytes beside: the name is made now.
         std::string const text(bytes);

@@ -40,7 +40,9 @@ enum ByteClass : unsigned char { kPlain, kEscape, kHigh };
 constexpr auto kByteClasses = [] {
     std::array<ByteClass, 256> classes{};
     for (int c = 0; c < 256; ++c)
-        classes[c] = c < 0x20 || c == '"' || c == '\\' || c == 0x7F ? kEscape : c >= 0x80 ? kHigh : kPlain;
+        classes[c] = c < 0x20 || c == '"' || c == '\\' || c == 0x7F ? kEscape
+                     : c >= 0x80                                    ? kHigh
+                                                                    : kPlain;
     return classes;
 }();
 
@@ -154,16 +156,27 @@ private:
                 break;
             unsigned char c = *p++;
             if (kByteClasses[c] == kHigh) {
-                char const pair[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+                char const pair[2] = {static_cast<char>(0xC0 | (c >> 6)),
+                                      static_cast<char>(0x80 | (c & 0x3F))};
                 text.append(pair, 2);
                 continue;
             }
             switch (c) {
-            case '"': text += "\\\""; break;
-            case '\\': text += "\\\\"; break;
-            case '\n': text += "\\n"; break;
-            case '\r': text += "\\r"; break;
-            case '\t': text += "\\t"; break;
+            case '"':
+                text += "\\\"";
+                break;
+            case '\\':
+                text += "\\\\";
+                break;
+            case '\n':
+                text += "\\n";
+                break;
+            case '\r':
+                text += "\\r";
+                break;
+            case '\t':
+                text += "\\t";
+                break;
             default: {
                 static constexpr char kHex[] = "0123456789abcdef";
                 char const escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
@@ -188,14 +201,22 @@ char const* ParentKeyword(PPDXElement const* element) {
 
 char const* TypeName(CNTL_TYPE type) {
     switch (type) {
-    case CNTL_JOBNOTE: return "jobnote";
-    case CNTL_RANGE: return "range";
-    case CNTL_FLOATRANGE: return "floatrange";
-    case CNTL_BOOLEAN: return "boolean";
-    case CNTL_POPUP: return "popup";
-    case CNTL_SPECIALOPTION: return "specialoption";
-    case CNTL_CUSTOMPAGESIZE: return "custompagesize";
-    default: return "none";
+    case CNTL_JOBNOTE:
+        return "jobnote";
+    case CNTL_RANGE:
+        return "range";
+    case CNTL_FLOATRANGE:
+        return "floatrange";
+    case CNTL_BOOLEAN:
+        return "boolean";
+    case CNTL_POPUP:
+        return "popup";
+    case CNTL_SPECIALOPTION:
+        return "specialoption";
+    case CNTL_CUSTOMPAGESIZE:
+        return "custompagesize";
+    default:
+        return "none";
     }
 }
 
@@ -305,7 +326,8 @@ void WritePopupFields(JsonWriter& out, List& item, PPDXPopupControl& popup) {
     for (_PopupItem* i = popup.FirstItem(); i; i = popup.NextItem()) {
         out.Member(choices);
         List choice = out.Open('{', '}');
-        out.Key(choice, "keyword").Bytes(i->keyword ? static_cast<char const*>(*i->keyword) : nullptr);
+        out.Key(choice, "keyword")
+            .Bytes(i->keyword ? static_cast<char const*>(*i->keyword) : nullptr);
         out.Key(choice, "name").Name(i->LocalName());
         out.Key(choice, "code").Code(i->psData, static_cast<long>(i->psLength));
         out.Key(choice, "selected").Bool(i->selected != 0);
@@ -324,7 +346,9 @@ void WriteBooleanFields(JsonWriter& out, List& item, PPDXBooleanControl& boolean
 }
 
 // Decimal values as the value strings write them, without regard to the locale.
-void WriteNumber(JsonWriter& out, double value) { out.Raw(NumberText::FormatFixed(value, 3)); }
+void WriteNumber(JsonWriter& out, double value) {
+    out.Raw(NumberText::FormatFixed(value, 3));
+}
 
 void WriteTemplate(JsonWriter& out, List& item, PPDXControl const& control) {
     out.Key(item, "template").Code(control.PSData(), control.PSDataLength());
@@ -584,7 +608,8 @@ std::string FormatOptionsTree(KWOPPD& doc) {
 
 std::string FormatErrorLine(PPDXErrorObj const& error) {
     char const* name = PPDErrName(error.Code());
-    std::string line = "error " + std::to_string(error.Code()) + " " + (name ? name : "PPDErr_Unknown");
+    std::string line =
+        "error " + std::to_string(error.Code()) + " " + (name ? name : "PPDErr_Unknown");
     if (char const* keyword = error.Keyword())
         line += std::string(" ") + keyword;
     return line + (error.IsFatal() ? " (fatal)" : " (not fatal)");

@@ -93,8 +93,8 @@ PPDXControl::PPDXControl(Settings& settings, int id, UIConstraints* constraints)
     if (!flags)
         return;
     // The record's bytes may themselves hold a NUL: the words end there.
-    mControlFlags.AssignSaved(
-        std::string_view(reinterpret_cast<char const*>(flags), static_cast<std::size_t>(flagsLength)));
+    mControlFlags.AssignSaved(std::string_view(reinterpret_cast<char const*>(flags),
+                                               static_cast<std::size_t>(flagsLength)));
     std::free(flags);
 }
 

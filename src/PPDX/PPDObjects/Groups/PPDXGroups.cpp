@@ -50,7 +50,6 @@ PPDXGroup* PPDXGroups::SeekShown() {
     return nullptr;
 }
 
-
 PPDXGroup* PPDXGroups::Find(char const* key, bool const& exact) const {
     if (!key)
         return nullptr;
