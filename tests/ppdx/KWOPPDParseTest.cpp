@@ -621,6 +621,16 @@ TEST_F(ParseTest, PopupMenusMadeAndRebuiltAfterTheParse) {
     EXPECT_FALSE(document.PPDReconcilePopupMenu("*KWCollate", "Collate", third, nullptr));
     for (PointerListItr it = third.Begin(); it != third.End(); ++it)
         delete static_cast<_PopupItem*>(*it);
+
+    // A parsed pop-up keeps its default beside its choices; rebuilt, it lets
+    // both go and takes the new ones.
+    auto* parsed = FindControl<PPDXPopupControl>(document, "*KWDuplex");
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_STREQ(parsed->GetDefaultKeyword(), "None");
+    PointerList fourth = items({"One", "Two"});
+    EXPECT_TRUE(document.PPDReconcilePopupMenu("*KWDuplex", "Sides", fourth, new CString("Two")));
+    EXPECT_STREQ(parsed->GetDefaultKeyword(), "Two");
+    EXPECT_TRUE(parsed->IsKeywordSelected("Two"));
 }
 
 TEST_F(ParseTest, SomeHostsStopAtTheEndOfTheAnnotations) {
