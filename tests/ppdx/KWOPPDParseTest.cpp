@@ -12,6 +12,7 @@
 #include "PPDX/PPDObjects/PPDXProperty.h"
 #include "PPDX/PPDObjects/PPDXRollDown.h"
 #include "PPDX/PPDObjects/Properties/PPDXProperties.h"
+#include "PPDX/Report/KWOPPDReport.h"
 #include "PPDX/UIConstraints/UIConstraints.h"
 #include "PPDX/Utilities/PPDFileStream.h"
 #include "core/PPDFile.h"
@@ -358,6 +359,18 @@ TEST_F(ParseTest, ElementNamesReadInTheDocumentsEncoding) {
     EXPECT_EQ(nameOf(document.GetGroups()->Find("PaneA", true)), "Pan\xC3\xA9 ");
     EXPECT_EQ(nameOf(document.GetGroups()->Find("SectA", true)), "Fini\xC3\xA9 ");
     EXPECT_EQ(nameOf(document.GetProperties()->Find("PageA", true)), "Mise en page \xC3\xA0");
+}
+
+// The dump quotes file bytes as code points of the same number and escapes
+// what JSON cannot hold as it stands.
+TEST_F(ParseTest, DumpEscapesCodeBytesAndNames) {
+    TempPPD file(kPrologue + OptionA("PickOne", "*DefaultOptA: A\n"
+                                                "*OptA A/Caf\xE9: \"x\x01\t\\\x7F\xE9\"\n"));
+    KWOPPD document(file.Path(), kPanelOptions);
+    std::string const json = DumpDocumentJson(document);
+    std::string const expected = "{\"keyword\":\"A\",\"name\":\"Caf\xC3\xA9\","
+                                 "\"code\":\"x\\u0001\\t\\\\\\u007f\xC3\xA9\\n\"";
+    EXPECT_NE(json.find(expected), std::string::npos) << json;
 }
 
 TEST_F(ParseTest, BooleanBlocks) {
