@@ -175,7 +175,8 @@ private:
     // An option block, or a value element, introduced by a flags line.
     PPDXErrorObj* ParseOptionOpening(PPDStream& line, char const* keyword, char const* optionName,
                                      PointerList& flags, PPDXGroup* group, bool fromGroupLine);
-    void AddGroupNameToList(char const* key, cf::String const* displayName, bool visible);
+    // The new record; null when the key is taken or memory runs out.
+    GroupName* AddGroupNameToList(char const* key, cf::String const* displayName, bool visible);
     GroupName* FindGroupNameFromList(char const* key) const;
     auto GroupNameKeywordOf() const;
     void NameFromRecord(PPDXElement* element, GroupName const& record) const;

@@ -113,11 +113,9 @@ PPDXErrorObj* KWOPPD::ParseGroupName(PPDStream& line) {
     }
     // The record keeps the translation's bytes; each group made of it gets
     // its name when the name is first asked for.
-    AddGroupNameToList(kt.key, nullptr, visible);
-    if (GetTextConverter())
-        if (GroupName* record = FindGroupNameFromList(kt.key))
-            record->DeferTranslation(
-                std::string_view(kt.translation, strnlen(kt.translation, kLineSizeLimit - 1)));
+    GroupName* record = AddGroupNameToList(kt.key, nullptr, visible);
+    if (record && GetTextConverter())
+        record->DeferTranslation(kt.translation);
     return nullptr;
 }
 
@@ -335,17 +333,18 @@ auto KWOPPD::GroupNameKeywordOf() const {
     };
 }
 
-void KWOPPD::AddGroupNameToList(char const* key, cf::String const* displayName, bool visible) {
+GroupName* KWOPPD::AddGroupNameToList(char const* key, cf::String const* displayName,
+                                      bool visible) {
     if (!key || mGroups->Find(key, true) || FindGroupNameFromList(key)) {
         cf::Release(displayName);
-        return;
+        return nullptr;
     }
     std::unique_ptr<GroupName> record;
     try {
         record = std::make_unique<GroupName>(key, displayName, visible);
     } catch (std::bad_alloc const&) {
         cf::Release(displayName);
-        return;
+        return nullptr;
     }
     try {
         mGroupNames.push_back(std::move(record));
@@ -355,7 +354,9 @@ void KWOPPD::AddGroupNameToList(char const* key, cf::String const* displayName, 
         // A record kept in the list but not indexed could never be found.
         if (!record)
             mGroupNames.pop_back();
+        return nullptr;
     }
+    return mGroupNames.back().get();
 }
 
 GroupName* KWOPPD::FindGroupNameFromList(char const* key) const {
