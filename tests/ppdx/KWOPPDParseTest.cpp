@@ -504,6 +504,35 @@ std::vector<std::string> Describe(KWOPPD& document) {
     return rows;
 }
 
+// A choice line's token splits at its first blank and the first slash after
+// it; its code is read from its own line or from the lines that follow, and
+// the rest of the line is read on.
+TEST_F(ParseTest, ChoiceTokensAndTheirCode) {
+    struct Case {
+        char const* line;
+        char const* item; // what the line adds to the control's row
+    };
+    Case const cases[] = {
+        {"*OptA\tTab/Tab Name: \"t\"", " Tab/Tab Name=t\n"},
+        {"*OptA  Lead / Trail : \"x\"", " Lead/ Trail=x\n"},
+        {"*OptA NoSlash: \"n\"", " NoSlash/=n\n"},
+        {"*OptA /OnlyName: \"o\"", ""},
+        {"*OptA a/b/c: \"\"", " a/b/c="},
+        {"*OptA M/M: \"one\ntwo\"", " M/M=one\ntwo\n"},
+        {"*OptA U/U: \"\n\"", " U/U=\n"},
+        {"*OptA Q/Q: none", " Q/Q="},
+        {"*OptA R/R: \"r\" *OptA S/S: \"s\"", " R/R=r\n S/S=s\n"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempPPD file(kPrologue + OptionA("PickOne", "*DefaultOptA: On\n*OptA On/On: \"\"\n" +
+                                                        std::string(c.line) + "\n"));
+        KWOPPD document(file.Path(), kPanelOptions);
+        EXPECT_EQ(Describe(document),
+                  std::vector<std::string>{std::string("*OptA \"Option A\" On/On=") + c.item});
+    }
+}
+
 // Real PPDs carry lines of any length, 0xFF as a letter, the short "*OpenUI"
 // form and files without a final line break: none of these may end the parse
 // early or lose what follows.

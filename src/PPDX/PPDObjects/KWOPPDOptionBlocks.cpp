@@ -17,6 +17,7 @@
 #include "core/TextConverter.h"
 #include "platform/cf/CFString.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -68,22 +69,29 @@ struct ChoiceToken {
     bool hasChoice;
 };
 
-std::string_view UpToNul(std::string_view part) {
-    size_t nul = part.find('\0');
-    return nul == std::string_view::npos ? part : part.substr(0, nul);
+bool IsBlankByte(char c) {
+    return c == ' ' || c == '\t';
 }
 
+// The token ended at a colon, a line end or a zero byte, so it holds none:
+// the main keyword ends at the first blank, the choice keyword at the first
+// slash after it, each part cut to a token's size.
 void ReadChoiceToken(std::string_view token, ChoiceToken& out) {
-    PPDStream stream(token.data(), static_cast<int64_t>(token.size()));
-    std::string_view part;
-    PPDX::NextTokenView(stream, part, kMainKeywordDelimiters, true);
-    PPDX::NextTokenView(stream, part, kOptionKeywordDelimiters, true);
-    out.hasChoice = !part.empty();
-    out.choice = UpToNul(part);
-    if (!PPDX::NextTokenView(stream, part, kTranslationStringDelimiters, false))
-        part = {};
-    // A translation is cut to a translation buffer's size.
-    out.translation = UpToNul(part).substr(0, kLineSizeLimit - 1);
+    out = ChoiceToken{};
+    size_t const gap = token.find_first_of(" \t");
+    if (gap == std::string_view::npos)
+        return;
+    std::string_view const rest = token.substr(gap + 1);
+    size_t const slash = rest.find('/');
+    std::string_view choice = rest.substr(0, std::min(slash, kLineSizeLimit - 1));
+    while (!choice.empty() && IsBlankByte(choice.back()))
+        choice.remove_suffix(1);
+    while (!choice.empty() && IsBlankByte(choice.front()))
+        choice.remove_prefix(1);
+    out.choice = choice;
+    out.hasChoice = !choice.empty();
+    if (slash != std::string_view::npos)
+        out.translation = rest.substr(slash + 1, kLineSizeLimit - 1);
 }
 
 } // namespace
@@ -206,12 +214,21 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, char const* tran
                     failure = NewError(PPDErr_OutOfMemory, optionName, false);
                 }
             }
+            // Most code closes on its own line and is kept from it.
+            std::string_view onLine;
+            bool const closedOnLine =
+                PostscriptOnItsLine(lineStream, onLine, kQuotesStringSizeLimit);
             unsigned char code[kQuotesStringSizeLimit];
-            long codeLength = GetPostscriptString(lineStream, code, sizeof code);
+            long const codeLength =
+                closedOnLine ? 0 : GetPostscriptString(lineStream, code, sizeof code);
             if (!kept)
                 continue;
             try {
-                if (codeLength > 0) {
+                if (closedOnLine && !onLine.empty()) {
+                    pending.codeLength = static_cast<long>(onLine.size() + 1);
+                    pending.code = keep(onLine.data(), onLine.size());
+                    bytes.push_back('\n');
+                } else if (codeLength > 0) {
                     pending.codeLength = codeLength;
                     pending.code = keep(code, static_cast<size_t>(codeLength));
                 }

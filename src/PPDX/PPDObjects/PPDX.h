@@ -103,6 +103,11 @@ public:
     // stored as one line feed and the block ending with one. Returns its length,
     // 0 when there is none.
     long GetPostscriptString(PPDStream& stream, unsigned char* out, size_t limit);
+    // The code of a block that opens and closes on the stream's line, without
+    // its closing line feed, when it has fewer than limit - 2 bytes: the
+    // stream is then past the closing quote, where GetPostscriptString would
+    // leave it. False, with the stream unmoved, for any other block.
+    static bool PostscriptOnItsLine(PPDStream& stream, std::string_view& code, size_t limit);
     // What follows the first slash of text into out (kLineSizeLimit bytes); ""
     // when there is no slash.
     static void ParseMainKeyword(char const* text, char* out);

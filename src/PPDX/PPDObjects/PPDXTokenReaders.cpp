@@ -17,7 +17,9 @@ namespace {
 // The end of the range.
 constexpr int kEnd = -1;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The next byte (0..255), or kEnd at the end of the range. 0xFF is a letter
 // in Latin-1 texts, not the end.
@@ -256,6 +258,24 @@ long PPDX::GetQuotedString(PPDStream& stream, char* out, size_t limit) {
             return static_cast<long>(n) + 1;
     }
     return 0;
+}
+
+bool PPDX::PostscriptOnItsLine(PPDStream& stream, std::string_view& code, size_t limit) {
+    char const* const open = FindQuoteOrLineEnd(stream);
+    if (open == stream.End() || *open != '"')
+        return false;
+    char const* const first = open + 1;
+    char const* const close =
+        bytescan::FindAnyOf<'"', '\n', '\r'>(first, stream.End(), stream.Begin());
+    if (close == stream.End() || *close != '"')
+        return false;
+    size_t const run = static_cast<size_t>(close - first);
+    // A longer block is cut by the general reader.
+    if (limit < 2 || run + 2 >= limit)
+        return false;
+    code = std::string_view(first, run);
+    stream.Skip(close + 1 - stream.Current());
+    return true;
 }
 
 long PPDX::GetPostscriptString(PPDStream& stream, unsigned char* out, size_t limit) {
