@@ -78,8 +78,10 @@ bool IsBlankByte(char c) {
 // slash after it, each part cut to a token's size.
 void ReadChoiceToken(std::string_view token, ChoiceToken& out) {
     out = ChoiceToken{};
-    size_t const gap = token.find_first_of(" \t");
-    if (gap == std::string_view::npos)
+    size_t gap = 0;
+    while (gap < token.size() && !IsBlankByte(token[gap]))
+        ++gap;
+    if (gap == token.size())
         return;
     std::string_view const rest = token.substr(gap + 1);
     size_t const slash = rest.find('/');
