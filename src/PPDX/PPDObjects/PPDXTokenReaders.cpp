@@ -218,7 +218,9 @@ bool PPDX::ReadNextLine(std::string_view& line) {
         line = {};
         return false;
     }
-    mLastLine = line;
+    // Copied by its parts: a view just stored by parts and loaded whole
+    // waits for the stores to drain.
+    mLastLine = std::string_view(line.data(), line.size());
     return true;
 }
 
