@@ -109,10 +109,13 @@ std::string DiscoveredPrinterTable::objectValue(Column column, int row) const {
 void DiscoveredPrinterTable::Sort(Column column, bool ascending) {
     std::vector<std::size_t> order(mNames.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    // Equal rows keep their order: the row number breaks the tie.
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         int c = column == kNameColumn ? CompareNames(mNames[a], mNames[b])
                                       : CompareAddresses(mAddresses[a], mAddresses[b]);
-        return ascending ? c < 0 : c > 0;
+        if (c != 0)
+            return ascending ? c < 0 : c > 0;
+        return a < b;
     });
     std::vector<std::string> names, addresses;
     for (std::size_t i : order) {
