@@ -46,6 +46,40 @@ constexpr auto kByteClasses = [] {
     return classes;
 }();
 
+// The letter of a two-byte escape, or 0 for a byte written as "\u00XX".
+constexpr char ShortEscape(unsigned char c) {
+    switch (c) {
+    case '"':
+        return '"';
+    case '\\':
+        return '\\';
+    case '\n':
+        return 'n';
+    case '\r':
+        return 'r';
+    case '\t':
+        return 't';
+    default:
+        return 0;
+    }
+}
+
+// How many bytes each byte takes in a JSON string: of file bytes (a high
+// byte as its two-byte UTF-8 form) and of UTF-8 text (a high byte as it is).
+constexpr std::array<unsigned char, 256> MakeWidths(bool utf8) {
+    std::array<unsigned char, 256> widths{};
+    for (int c = 0; c < 256; ++c) {
+        ByteClass const kind = kByteClasses[c];
+        widths[c] = kind == kPlain                               ? 1
+                    : kind == kHigh                              ? (utf8 ? 1 : 2)
+                    : ShortEscape(static_cast<unsigned char>(c)) ? 2
+                                                                 : 6;
+    }
+    return widths;
+}
+constexpr auto kByteWidths = MakeWidths(false);
+constexpr auto kUtf8Widths = MakeWidths(true);
+
 // The JSON text goes straight into one string. With a sink, the string is a
 // buffer handed on whenever a member of a long list ends and kSpillSize bytes
 // are waiting, so a large document is never held whole.
@@ -142,49 +176,41 @@ private:
         text.append(static_cast<size_t>(indent) * 2, ' ');
     }
 
-    // Copies runs of bytes that need nothing at once.
+    // Sized first and then written in place: one growth of the text per
+    // string, whatever its bytes.
     void Quote(std::string_view s, bool utf8) {
-        text += '"';
-        unsigned char const* p = reinterpret_cast<unsigned char const*>(s.data());
-        unsigned char const* end = p + s.size();
-        while (p < end) {
-            unsigned char const* run = p;
-            while (p < end && (kByteClasses[*p] == kPlain || (utf8 && kByteClasses[*p] == kHigh)))
-                ++p;
-            text.append(reinterpret_cast<char const*>(run), static_cast<size_t>(p - run));
-            if (p == end)
+        std::array<unsigned char, 256> const& widths = utf8 ? kUtf8Widths : kByteWidths;
+        size_t size = 2;
+        for (char c : s)
+            size += widths[static_cast<unsigned char>(c)];
+        size_t const at = text.size();
+        text.resize(at + size);
+        char* out = text.data() + at;
+        *out++ = '"';
+        for (char byte : s) {
+            unsigned char const c = static_cast<unsigned char>(byte);
+            switch (widths[c]) {
+            case 1:
+                *out++ = byte;
                 break;
-            unsigned char c = *p++;
-            if (kByteClasses[c] == kHigh) {
-                char const pair[2] = {static_cast<char>(0xC0 | (c >> 6)),
-                                      static_cast<char>(0x80 | (c & 0x3F))};
-                text.append(pair, 2);
-                continue;
-            }
-            switch (c) {
-            case '"':
-                text += "\\\"";
-                break;
-            case '\\':
-                text += "\\\\";
-                break;
-            case '\n':
-                text += "\\n";
-                break;
-            case '\r':
-                text += "\\r";
-                break;
-            case '\t':
-                text += "\\t";
+            case 2:
+                if (kByteClasses[c] == kHigh) {
+                    *out++ = static_cast<char>(0xC0 | (c >> 6));
+                    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+                } else {
+                    *out++ = '\\';
+                    *out++ = ShortEscape(c);
+                }
                 break;
             default: {
                 static constexpr char kHex[] = "0123456789abcdef";
                 char const escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-                text.append(escape, sizeof escape);
+                std::memcpy(out, escape, sizeof escape);
+                out += sizeof escape;
             }
             }
         }
-        text += '"';
+        *out = '"';
     }
 
     std::string& text;
