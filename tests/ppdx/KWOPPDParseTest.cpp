@@ -630,7 +630,7 @@ TEST_F(ParseTest, ChoiceCodeAcrossBlockBoundaries) {
             kPrologue + OptionA("PickOne", lead + filler + "\n*OptA On/On Label: \"" + code +
                                                "\"\n*End\n*OptA Off/Off: \"\"\n");
         ASSERT_EQ(static_cast<int64_t>(text.find("*OptA On/")), block - c.beforeBoundary);
-        ASSERT_LE(static_cast<int64_t>(text.size()) / 8, block); // read in blocks of that size
+        ASSERT_LE(static_cast<int64_t>(text.size()) / 8 + 1, block); // read in blocks of that size
         TempPPD file(text);
         KWOPPD document(file.Path(), kPanelOptions);
         EXPECT_EQ(Errors(document), std::vector<ErrorRow>{});

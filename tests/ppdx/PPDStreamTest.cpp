@@ -348,7 +348,7 @@ TEST_F(PPDFileStreamTest, WholeLinesOverBlocksOfAnySize) {
     // The parse's stream reads this file in blocks of part of its size.
     PPDFile file(path);
     PPDFileStream stream(&file, PPDFileStream::kWholeLines);
-    EXPECT_LE(stream.BlockCapacity(), static_cast<int64_t>(bytes.size()) / 2);
+    EXPECT_LE(stream.BlockCapacity(), static_cast<int64_t>(bytes.size()) / 2 + 1);
     EXPECT_EQ(readAll(stream), expected);
 
     PPDFile empty(dir.Write("empty.ppd", ""));

@@ -50,7 +50,9 @@ void PPDFileStream::Start(int64_t blockLimit, bool wholeLines) {
         // first read.
         capacity = std::min(size + 1, blockLimit);
         if (wholeLines) {
-            int64_t const part = size <= kSmallWholeLineFile ? size / 8 : size / 2;
+            // A byte over the part, so that the last read comes up short and
+            // shows the end without a further call.
+            int64_t const part = (size <= kSmallWholeLineFile ? size / 8 : size / 2) + 1;
             capacity = std::min(capacity, std::max(part, kSmallestWholeLineBlock));
         }
     }

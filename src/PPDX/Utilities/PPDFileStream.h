@@ -20,9 +20,9 @@ public:
     // file serves it as well and keeps the parse's memory down; but each read
     // is a system call that costs about as much as copying 16 KB. A file of
     // up to kSmallWholeLineFile bytes, whose parse needs little memory, is
-    // read in blocks of an eighth of its size, at least
-    // kSmallestWholeLineBlock; a larger one in blocks of half its size, at
-    // most kWholeLineBlockSize.
+    // read in blocks of an eighth of its size (and a byte), at least
+    // kSmallestWholeLineBlock; a larger one in blocks of half its size (and a
+    // byte), at most kWholeLineBlockSize.
     static constexpr int64_t kWholeLineBlockSize = 64 * 1024;
     static constexpr int64_t kSmallestWholeLineBlock = 1024;
     static constexpr int64_t kSmallWholeLineFile = 32 * 1024;
