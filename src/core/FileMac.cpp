@@ -49,7 +49,10 @@ FileMac::FileMac()
       systemError(0) {}
 
 FileMac::FileMac(std::string_view path) : FileMac() {
-    getFileInfo(FileRef(path));
+    if (PointAt(FileRef(path)))
+        lookUpPending = true;
+    else
+        Fail(kFileParamErr, EINVAL);
 }
 
 FileMac::~FileMac() {
@@ -63,16 +66,29 @@ int16_t FileMac::Fail(int16_t error, int errnoValue) {
     return error;
 }
 
-int16_t FileMac::getFileInfo(FileRef const& ref) {
+bool FileMac::PointAt(FileRef const& ref) {
+    lookUpPending = false;
     if (ref.empty()) {
         valid = false;
-        return Fail(kFileParamErr, EINVAL);
+        return false;
     }
     reference = AbsolutePath(ref);
     std::filesystem::path p(reference);
     name = p.filename().string();
     volume = 0;
     directory = 0;
+    directoryKnown = false;
+    return true;
+}
+
+int16_t FileMac::getFileInfo(FileRef const& ref) {
+    if (!PointAt(ref))
+        return Fail(kFileParamErr, EINVAL);
+    return LookUp();
+}
+
+int16_t FileMac::LookUp() {
+    lookUpPending = false;
     struct stat st;
     if (::stat(reference.c_str(), &st) != 0) {
         valid = false;
@@ -97,7 +113,7 @@ int16_t FileMac::getFileInfo(FileRef const* ref) {
 }
 
 uint64_t FileMac::Directory() const {
-    if (!directoryKnown && valid) {
+    if (!directoryKnown && Valid()) {
         struct stat parent;
         if (::stat(std::filesystem::path(reference).parent_path().c_str(), &parent) == 0)
             directory = static_cast<uint64_t>(parent.st_ino);
@@ -120,6 +136,24 @@ bool FileMac::exists() const {
 }
 
 int16_t FileMac::openDataFork(int8_t permission) {
+    if (!lookUpPending)
+        return OpenDataFork(permission);
+    // The open stands for the look-up the constructor left; a failed one
+    // still looks the file up, and keeps its own error as the last.
+    int16_t const error = OpenDataFork(permission);
+    if (error == kFileNoErr) {
+        lookUpPending = false;
+        valid = true;
+        volume = openedDevice;
+    } else {
+        int const e = systemError;
+        LookUp();
+        Fail(error, e);
+    }
+    return error;
+}
+
+int16_t FileMac::OpenDataFork(int8_t permission) {
     if (open)
         return Fail(kFileNoErr, 0);
     if (reference.empty())
@@ -153,9 +187,10 @@ int16_t FileMac::openDataFork(int8_t permission) {
     }
     // The flag stays: reading and writing a regular file never wait anyway.
     struct stat st;
-    int e = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR
-                                          : !S_ISREG(st.st_mode)  ? ENODEV
-                                                                  : 0;
+    int e = ::fstat(fd, &st) != 0  ? errno
+            : S_ISDIR(st.st_mode)  ? EISDIR
+            : !S_ISREG(st.st_mode) ? ENODEV
+                                   : 0;
     if (e) {
         ::close(fd);
         if (e == EISDIR || e == ENODEV) {
@@ -167,6 +202,7 @@ int16_t FileMac::openDataFork(int8_t permission) {
     forkRefNum = fd;
     open = true;
     openedSize = static_cast<int64_t>(st.st_size);
+    openedDevice = static_cast<uint64_t>(st.st_dev);
     return Fail(kFileNoErr, 0);
 }
 

@@ -32,7 +32,9 @@ inline constexpr int8_t kFileReadWritePerm = 3;
 class FileMac {
 public:
     FileMac();
-    // Valid when the file exists.
+    // Valid when the file exists. The file is looked up when it is opened
+    // or first asked about, not here: a parse opens it at once, and the
+    // open finds out as much.
     explicit FileMac(std::string_view path);
     // Closes the data fork when it is still open.
     virtual ~FileMac();
@@ -70,28 +72,53 @@ public:
     // to learn it.
     int16_t dataForkReadOnce(void* buffer, int64_t* count);
 
-    int16_t LastError() const { return lastError; }
+    int16_t LastError() const {
+        LookUpPending();
+        return lastError;
+    }
     // The system's errno behind the last failure, 0 when there was none.
-    int SystemError() const { return systemError; }
-    bool Valid() const { return valid; }
+    int SystemError() const {
+        LookUpPending();
+        return systemError;
+    }
+    bool Valid() const {
+        LookUpPending();
+        return valid;
+    }
     FileRef const& Reference() const { return reference; }
-    uint64_t Volume() const { return volume; }
+    uint64_t Volume() const {
+        LookUpPending();
+        return volume;
+    }
     // The folder's identifier, looked up on first request.
     uint64_t Directory() const;
 
 protected:
     int16_t Fail(int16_t error, int errnoValue);
+    // Points the object at ref (absolute path and name); false for none.
+    bool PointAt(FileRef const& ref);
+    // Reads the identifiers of the file pointed at.
+    int16_t LookUp();
+    // The look-up the constructor left for later, done now.
+    void LookUpPending() const {
+        if (lookUpPending)
+            const_cast<FileMac*>(this)->LookUp();
+    }
+    // openDataFork without the pending look-up.
+    int16_t OpenDataFork(int8_t permission);
     // Reads until count is filled or the file ends (whole), or in one call.
     int16_t ReadData(void* buffer, int64_t* count, bool whole);
 
     int16_t lastError;
     bool valid;
+    bool lookUpPending = false;
     FileRef reference;
     uint64_t volume;
     mutable uint64_t directory;
     mutable bool directoryKnown = false;
     std::string name;
     int64_t openedSize = -1;
+    uint64_t openedDevice = 0;
     int forkRefNum;
     bool open;
     int systemError;

@@ -1,7 +1,7 @@
 // FileMac and PPDFile: the path-based file wrapper the PPD reader uses.
 #include "core/FileMac.h"
-#include "platform/Log.h"
 #include "core/PPDFile.h"
+#include "platform/Log.h"
 
 #include "platform/cf/CFURL.h"
 
@@ -117,8 +117,8 @@ TEST_F(FileMacTest, PPDFileFromURL) {
     for (cf::URL const* bad : {web.get(), missing.get(), static_cast<cf::URL const*>(nullptr)}) {
         log.Clear();
         PPDFile f(bad);
-        EXPECT_EQ(log.Lines(),
-                  std::vector<std::string>{"reCheck as to what is failing here in convertURLtoFSRef()"});
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{
+                                   "reCheck as to what is failing here in convertURLtoFSRef()"});
         EXPECT_FALSE(f.Valid());
     }
 
@@ -129,6 +129,36 @@ TEST_F(FileMacTest, PPDFileFromURL) {
     EXPECT_EQ(d.openDataFork(kFileReadPerm), kFileNotAFileErr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A file opened before anything is asked about it is looked up by the open:
+// valid, with its volume; a failed open still looks it up and keeps its own
+// error as the last one.
+TEST_F(FileMacTest, TheOpenStandsForTheLookUp) {
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    FileMac regular(path);
+    ASSERT_EQ(regular.openDataFork(kFileReadPerm), kFileNoErr);
+    EXPECT_TRUE(regular.Valid());
+    EXPECT_EQ(regular.Volume(), static_cast<uint64_t>(st.st_dev));
+    EXPECT_EQ(regular.LastError(), kFileNoErr);
+
+    std::string const fifo = dir + "/pipe.ppd";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        int16_t error;
+        bool exists;
+    };
+    for (Case const& c : {Case{dir + "/missing.ppd", kFileNotFoundErr, false},
+                          Case{fifo, kFileNotAFileErr, true}}) {
+        SCOPED_TRACE(c.path);
+        FileMac file(c.path);
+        EXPECT_EQ(file.openDataFork(kFileReadPerm), c.error);
+        EXPECT_EQ(file.LastError(), c.error);
+        EXPECT_EQ(file.Valid(), c.exists);
+        EXPECT_EQ(file.LastError(), c.error);
+    }
 }
 
 // Only regular files open: a FIFO without a writer or a device is refused at
