@@ -60,7 +60,7 @@ FileMac::~FileMac() {
         closeDataFork();
 }
 
-int16_t FileMac::Fail(int16_t error, int errnoValue) {
+int16_t FileMac::Fail(int16_t error, int errnoValue) const {
     lastError = error;
     systemError = errnoValue;
     return error;
@@ -87,7 +87,7 @@ int16_t FileMac::getFileInfo(FileRef const& ref) {
     return LookUp();
 }
 
-int16_t FileMac::LookUp() {
+int16_t FileMac::LookUp() const {
     lookUpPending = false;
     struct stat st;
     if (::stat(reference.c_str(), &st) != 0) {

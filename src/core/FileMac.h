@@ -94,26 +94,27 @@ public:
     uint64_t Directory() const;
 
 protected:
-    int16_t Fail(int16_t error, int errnoValue);
+    int16_t Fail(int16_t error, int errnoValue) const;
     // Points the object at ref (absolute path and name); false for none.
     bool PointAt(FileRef const& ref);
     // Reads the identifiers of the file pointed at.
-    int16_t LookUp();
+    int16_t LookUp() const;
     // The look-up the constructor left for later, done now.
     void LookUpPending() const {
         if (lookUpPending)
-            const_cast<FileMac*>(this)->LookUp();
+            LookUp();
     }
     // openDataFork without the pending look-up.
     int16_t OpenDataFork(int8_t permission);
     // Reads until count is filled or the file ends (whole), or in one call.
     int16_t ReadData(void* buffer, int64_t* count, bool whole);
 
-    int16_t lastError;
-    bool valid;
-    bool lookUpPending = false;
+    // What a look-up finds may be learnt when first asked for.
+    mutable int16_t lastError;
+    mutable bool valid;
+    mutable bool lookUpPending = false;
     FileRef reference;
-    uint64_t volume;
+    mutable uint64_t volume;
     mutable uint64_t directory;
     mutable bool directoryKnown = false;
     std::string name;
@@ -121,5 +122,5 @@ protected:
     uint64_t openedDevice = 0;
     int forkRefNum;
     bool open;
-    int systemError;
+    mutable int systemError;
 };
