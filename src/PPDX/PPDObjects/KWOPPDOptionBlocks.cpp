@@ -17,7 +17,6 @@
 #include "core/TextConverter.h"
 #include "platform/cf/CFString.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -57,43 +56,6 @@ unsigned char* CopyCode(unsigned char const* code, long length) {
     if (copy)
         std::memcpy(copy, code, static_cast<size_t>(length));
     return copy;
-}
-
-// The choice keyword of a choice line's first token ("*OptA On/On": the
-// part after the main keyword), and the rest of the token, the choice's
-// translation. The main keyword is read past. Each part ends at a NUL byte,
-// as the strings made of it would.
-struct ChoiceToken {
-    std::string_view choice;
-    std::string_view translation;
-    bool hasChoice;
-};
-
-bool IsBlankByte(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// The token ended at a colon, a line end or a zero byte, so it holds none:
-// the main keyword ends at the first blank, the choice keyword at the first
-// slash after it, each part cut to a token's size.
-void ReadChoiceToken(std::string_view token, ChoiceToken& out) {
-    out = ChoiceToken{};
-    size_t gap = 0;
-    while (gap < token.size() && !IsBlankByte(token[gap]))
-        ++gap;
-    if (gap == token.size())
-        return;
-    std::string_view const rest = token.substr(gap + 1);
-    size_t const slash = rest.find('/');
-    std::string_view choice = rest.substr(0, std::min(slash, kLineSizeLimit - 1));
-    while (!choice.empty() && IsBlankByte(choice.back()))
-        choice.remove_suffix(1);
-    while (!choice.empty() && IsBlankByte(choice.front()))
-        choice.remove_prefix(1);
-    out.choice = choice;
-    out.hasChoice = !choice.empty();
-    if (slash != std::string_view::npos)
-        out.translation = rest.substr(slash + 1, kLineSizeLimit - 1);
 }
 
 } // namespace
@@ -195,10 +157,9 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, char const* tran
             // A choice line: its code runs on from the rest of the line. The
             // keyword and name point into the line, which reading the code's
             // further lines may overwrite or free: they are kept first.
-            ChoiceToken choice;
-            ReadChoiceToken(token, choice);
+            ChoiceToken const choice = SplitChoiceToken(token);
             PendingChoice pending;
-            bool kept = choice.hasChoice && !failure;
+            bool kept = !choice.choice.empty() && !failure;
             if (kept) {
                 try {
                     pending.keywordLength = choice.choice.size();
@@ -381,8 +342,7 @@ PPDXErrorObj* KWOPPD::ParseBooleanControl(char const* optionName, char const* tr
             if (Equals(token, "*OrderDependency"))
                 continue;
             if (StartsWith(token, optionName, nameLength)) {
-                ChoiceToken choice;
-                ReadChoiceToken(token, choice);
+                ChoiceToken const choice = SplitChoiceToken(token);
                 unsigned char code[kQuotesStringSizeLimit];
                 long codeLength = GetPostscriptString(lineStream, code, sizeof code);
                 bool isTrue = choice.choice == "True";

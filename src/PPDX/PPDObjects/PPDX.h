@@ -95,6 +95,15 @@ public:
     // instead of a copy: what the copy holds up to its terminator.
     static bool NextTokenView(PPDStream& stream, std::string_view& out, char const* delimiters,
                               bool strip);
+    // A choice line's first token ("*OptA On/On Label", as NextTokenView reads
+    // it up to the colon): the choice keyword follows the first blank, up to
+    // the first slash, stripped as a token is; the rest is the translation.
+    // Each is cut to a token's size; the choice is empty when there is none.
+    struct ChoiceToken {
+        std::string_view choice;
+        std::string_view translation;
+    };
+    static ChoiceToken SplitChoiceToken(std::string_view token);
     // The value between double quotes, up to limit - 1 bytes; a value not closed
     // on its line consumes the following lines up to its closing quote. Returns
     // the length plus one for a closed value, 0 for none.

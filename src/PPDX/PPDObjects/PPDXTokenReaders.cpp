@@ -21,6 +21,15 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// The view without its leading and trailing blanks.
+std::string_view StripBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    return text;
+}
+
 // The next byte (0..255), or kEnd at the end of the range. 0xFF is a letter
 // in Latin-1 texts, not the end.
 int Peek(PPDStream const& stream) {
@@ -171,20 +180,31 @@ bool PPDX::NextTokenView(PPDStream& stream, std::string_view& out, char const* d
         out = {};
         return false;
     }
-    char const* first = begin;
-    if (strip) {
-        while (n > 0 && IsBlank(first[n - 1]))
-            --n;
-        while (n > 0 && IsBlank(*first)) {
-            ++first;
-            --n;
-        }
-    }
+    std::string_view token(begin, n);
+    if (strip)
+        token = StripBlanks(token);
     // As a C string the token ends at its first zero byte.
-    if (firstZero && firstZero < first + n)
-        n = static_cast<size_t>(firstZero - first);
-    out = std::string_view(first, n);
+    if (firstZero && firstZero < token.data() + token.size())
+        token = token.substr(0, static_cast<size_t>(firstZero - token.data()));
+    out = token;
     return true;
+}
+
+PPDX::ChoiceToken PPDX::SplitChoiceToken(std::string_view token) {
+    // The token ended at a colon, a line end or a zero byte, so it holds
+    // none: what NextTokenView would stop at inside it is a blank or a slash.
+    ChoiceToken out;
+    size_t gap = 0;
+    while (gap < token.size() && !IsBlank(token[gap]))
+        ++gap;
+    if (gap == token.size())
+        return out;
+    std::string_view const rest = token.substr(gap + 1);
+    size_t const slash = rest.find('/');
+    out.choice = StripBlanks(rest.substr(0, std::min(slash, kLineSizeLimit - 1)));
+    if (slash != std::string_view::npos)
+        out.translation = rest.substr(slash + 1, kLineSizeLimit - 1);
+    return out;
 }
 
 bool PPDX::NextToken(PPDStream& stream, char* out, char const* delimiters, bool strip) {

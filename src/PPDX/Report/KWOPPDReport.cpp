@@ -141,6 +141,8 @@ public:
     void Raw(std::string_view raw) { text += raw; }
     void Bool(bool b) { text += b ? std::string_view("true") : std::string_view("false"); }
     void Null() { text += "null"; }
+    // Fixed, three decimals, as the value strings write them, whatever the locale.
+    void Number(double value) { text += NumberText::FormatFixed(value, 3); }
     template <typename Integer> void Int(Integer value) {
         char digits[24];
         auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value)).ptr;
@@ -371,11 +373,6 @@ void WriteBooleanFields(JsonWriter& out, List& item, PPDXBooleanControl& boolean
     out.Key(item, "falseCode").Code(boolean.FalseCode(), boolean.FalseCodeLength());
 }
 
-// Decimal values as the value strings write them, without regard to the locale.
-void WriteNumber(JsonWriter& out, double value) {
-    out.Raw(NumberText::FormatFixed(value, 3));
-}
-
 void WriteTemplate(JsonWriter& out, List& item, PPDXControl const& control) {
     out.Key(item, "template").Code(control.PSData(), control.PSDataLength());
 }
@@ -389,14 +386,10 @@ void WriteRangeFields(JsonWriter& out, List& item, PPDXRangeControl& range) {
 }
 
 void WriteFloatRangeFields(JsonWriter& out, List& item, PPDXFloatRangeControl& range) {
-    out.Key(item, "min");
-    WriteNumber(out, range.MinVal());
-    out.Key(item, "max");
-    WriteNumber(out, range.MaxVal());
-    out.Key(item, "increment");
-    WriteNumber(out, range.Increment());
-    out.Key(item, "default");
-    WriteNumber(out, range.DefaultValue());
+    out.Key(item, "min").Number(range.MinVal());
+    out.Key(item, "max").Number(range.MaxVal());
+    out.Key(item, "increment").Number(range.Increment());
+    out.Key(item, "default").Number(range.DefaultValue());
     WriteTemplate(out, item, range);
 }
 
@@ -410,18 +403,12 @@ void WriteJobNoteFields(JsonWriter& out, List& item, PPDXJobNote& note) {
 }
 
 void WriteCustomPageSizeFields(JsonWriter& out, List& item, PPDXCustomPageSizeControl& size) {
-    out.Key(item, "width");
-    WriteNumber(out, size.GetWidth());
-    out.Key(item, "height");
-    WriteNumber(out, size.GetHeight());
-    out.Key(item, "minWidth");
-    WriteNumber(out, size.MinWidth());
-    out.Key(item, "maxWidth");
-    WriteNumber(out, size.MaxWidth());
-    out.Key(item, "minHeight");
-    WriteNumber(out, size.MinHeight());
-    out.Key(item, "maxHeight");
-    WriteNumber(out, size.MaxHeight());
+    out.Key(item, "width").Number(size.GetWidth());
+    out.Key(item, "height").Number(size.GetHeight());
+    out.Key(item, "minWidth").Number(size.MinWidth());
+    out.Key(item, "maxWidth").Number(size.MaxWidth());
+    out.Key(item, "minHeight").Number(size.MinHeight());
+    out.Key(item, "maxHeight").Number(size.MaxHeight());
 }
 
 void WriteControls(JsonWriter& out, PPDXControls* controls) {
