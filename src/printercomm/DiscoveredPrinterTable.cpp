@@ -109,7 +109,8 @@ std::string DiscoveredPrinterTable::objectValue(Column column, int row) const {
 void DiscoveredPrinterTable::Sort(Column column, bool ascending) {
     std::vector<std::size_t> order(mNames.size());
     std::iota(order.begin(), order.end(), 0);
-    // Equal rows keep their order: the row number breaks the tie.
+    // Equal rows keep their order through the row number: std::stable_sort
+    // warns under clang 19 with this libstdc++ (its deprecated temporary buffer).
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         int c = column == kNameColumn ? CompareNames(mNames[a], mNames[b])
                                       : CompareAddresses(mAddresses[a], mAddresses[b]);
