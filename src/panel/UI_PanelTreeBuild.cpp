@@ -12,7 +12,9 @@
 #include "panel/PDEData.h"
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -51,13 +53,17 @@ void UI_Panel::PopulatePPDTreeStructure() {
     }
     mData->GetPPDShortcuts(tree);
 
+    // Groups are gathered in full first: the tree's room goes only to groups
+    // that receive a control, not to panes and sections dropped as empty.
+    struct Candidate {
+        PPDXGroup* group;
+        std::vector<PPDXControl*> controls;
+    };
+    std::vector<Candidate> candidates;
     if (PPDXGroups* groups = document->GetGroups()) {
-        for (PPDXGroup* group = groups->First(); group; group = groups->Next()) {
-            if (SkippedGroup(group->Keyword()))
-                continue;
-            if (!tree.AddGroup(Text(group->Keyword()), Text(group->UserName())))
-                platform::Log("UI_Panel: no room for the group %s", Text(group->Keyword()));
-        }
+        for (PPDXGroup* group = groups->First(); group; group = groups->Next())
+            if (!SkippedGroup(group->Keyword()))
+                candidates.push_back({group, {}});
     }
 
     if (PPDXControls* controls = document->GetControls()) {
@@ -69,19 +75,29 @@ void UI_Panel::PopulatePPDTreeStructure() {
             PPDXElement* parent = control->GetParent();
             if (!parent || !parent->Keyword())
                 continue;
-            int group = tree.FindGroup(parent->Keyword());
-            if (group < 0)
-                continue;
-            if (!tree.AddControl(group, Text(control->Keyword()), Text(control->UserName()))) {
-                platform::Log("UI_Panel: no room for the control %s", Text(control->Keyword()));
-                continue;
-            }
+            auto found =
+                std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+                    return std::strcmp(Text(c.group->Keyword()), parent->Keyword()) == 0;
+                });
+            if (found != candidates.end())
+                found->controls.push_back(control);
         }
     }
-    tree.RemoveEmptyGroups();
 
-    // Positions are taken from the tree as it is kept: counted before the
-    // empty groups went, they would point into the wrong group.
+    for (const Candidate& candidate : candidates) {
+        if (candidate.controls.empty())
+            continue;
+        const char* keyword = Text(candidate.group->Keyword());
+        if (!tree.AddGroup(keyword, Text(candidate.group->UserName()))) {
+            platform::Log("UI_Panel: no room for the group %s", keyword);
+            continue;
+        }
+        const int group = tree.groupCount - 1;
+        for (PPDXControl* control : candidate.controls)
+            if (!tree.AddControl(group, Text(control->Keyword()), Text(control->UserName())))
+                platform::Log("UI_Panel: no room for the control %s", Text(control->Keyword()));
+    }
+
     for (int group = 0; group < tree.groupCount; ++group) {
         for (int index = 0; index < tree.groups[group].controlCount; ++index) {
             int shortcut = tree.FindShortcut(tree.groups[group].controls[index].keyword);

@@ -394,11 +394,33 @@ TEST_F(UIPanelTest, TreeKeepsWithinItsCapacity) {
     Open(Parse(body));
     MakePanel();
     const UI_Panel::Tree& tree = UI_Panel::TheTree();
-    // The fixture's pane and two sections take three of the thirty slots and
-    // are dropped empty; the groups past the thirtieth were refused.
-    EXPECT_EQ(tree.groupCount, UI_Panel::Tree::kMaxGroups - 3);
-    EXPECT_STREQ(tree.groups[tree.groupCount - 1].keyword, "Grp26");
+    // The fixture's empty pane and sections take no slot; the groups past the
+    // thirtieth kept one were refused.
+    EXPECT_EQ(tree.groupCount, UI_Panel::Tree::kMaxGroups);
+    EXPECT_STREQ(tree.groups[tree.groupCount - 1].keyword, "Grp29");
     EXPECT_EQ(tree.groups[0].controlCount, UI_Panel::Tree::kMaxControls);
+}
+
+TEST_F(UIPanelTest, ScrollPanesBeforeTheSectionsLeaveTheSectionsTheirSlots) {
+    using panel_test::Popup;
+    std::string body;
+    for (int i = 1; i <= 5; ++i) {
+        std::string n = std::to_string(i);
+        body += "*%KWOPropPage Page" + n + "/Page: True\n*%KWOGroupName Pane" + n +
+                "/Pane: True\n*%KWOParent Pane" + n + "/Page" + n + ": Scrollpane|True\n";
+    }
+    for (int i = 1; i <= 26; ++i) {
+        std::string n = std::to_string(i);
+        body += "*%KWOGroupName Sect" + n + "/S: True\n*%KWOParent Sect" + n +
+                "/Pane1: Rolldown|True\n" + Popup("*P" + n, "Sect" + n);
+    }
+    Open(Parse(body + "*%KWShortcut *P26\n"));
+    MakePanel();
+    const UI_Panel::Tree& tree = UI_Panel::TheTree();
+    ASSERT_EQ(tree.groupCount, 26);
+    EXPECT_STREQ(tree.groups[25].keyword, "Sect26");
+    ASSERT_EQ(tree.shortcutCount, 1);
+    EXPECT_EQ(tree.shortcuts[0].position, 2600);
 }
 
 // Launches through the real module, scripted.
