@@ -28,6 +28,7 @@
 #include "platform/printing/PrintSession.h"
 #include "platform/printing/PrintSettings.h"
 #include "printercomm/KWOSolvanePrinterPList.h"
+#include "printercomm/PrinterAddressText.h"
 #include "printercomm/PrinterConnectionType.h"
 
 namespace {
@@ -312,6 +313,12 @@ std::string PDEData::GetPrinterAddress() const {
 }
 
 bool PDEData::SetSolvanePrinterAddress(std::string_view address, bool bidi) {
+    // Whatever road an address takes, the list holds only what the address
+    // field would accept.
+    if (CheckPrinterAddress(address) == AddressCheck::kInvalid) {
+        platform::Log("PDEData: the printer address was refused");
+        return false;
+    }
     if (!mPrinterList)
         ResetSolvanePrinterList();
     if (!mPrinterList->Add(mPrinterName, address, bidi))

@@ -17,7 +17,9 @@
 //                           check box KEY ("*KWDuplex" or "KWDuplex"); a
 //                           check box takes "True"/"False"
 //   set-text KEY TEXT       sets a job note or a numeric option from text
-//   set-address ADDRESS     types ADDRESS into the printer-address field ("" clears)
+//   set-address ADDRESS     types ADDRESS into the printer-address field ("" clears
+//                           it and turns two-way off); an address the field
+//                           refuses shows its alert and changes nothing
 //   two-way on|off          ticks or clears the two-way check box; the
 //                           address and the flag are stored for the printer
 //   full-properties         presses the full-properties button (the

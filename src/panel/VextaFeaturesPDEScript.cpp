@@ -13,9 +13,11 @@
 #include "panel/ControlValueText.h"
 #include "panel/HeadlessViews.h"
 #include "panel/PDEData.h"
+#include "panel/PanelAlerts.h"
 #include "panel/UI_Panel.h"
 #include "platform/Log.h"
 #include "platform/pde/PDEPluginCallback.h"
+#include "printercomm/PrinterAddressText.h"
 
 #include <strings.h>
 
@@ -142,7 +144,21 @@ bool VextaFeaturesPDE::performUserAction(std::string_view action,
     if (action == "set-address") {
         if (!bonjourViewRef)
             return Fail(error, "the panel has no address field");
-        bonjourViewRef->setprinterIPField(Joined(arguments, 0));
+        // As the user's typing in the field: checked, and emptying it turns
+        // two-way off.
+        const std::string address = Joined(arguments, 0);
+        switch (CheckPrinterAddress(address)) {
+        case AddressCheck::kInvalid:
+            if (CustomizePaneController* view = ControlsView())
+                view->runAlert(InvalidAddressAlert());
+            return true;
+        case AddressCheck::kEmpty:
+            bonjourViewRef->setBIDIStatusON(false);
+            break;
+        case AddressCheck::kValid:
+            break;
+        }
+        bonjourViewRef->setprinterIPField(address);
         StoreAddressAndBiDi(bonjourViewRef->printerIPField());
         return true;
     }
@@ -215,11 +231,12 @@ std::string VextaFeaturesPDE::describeForHeadlessHost() {
         PPDXControl* control = myppd->PPDFindControl(keyword);
         if (!control)
             continue;
-        std::string text =
-            "control " + std::string(keyword) + " = " + ControlValueString(control).value_or("");
+        const std::string value = ControlValueString(control).value_or("");
+        std::string text = "control " + std::string(keyword) + " = " + value;
         std::string greyed;
+        // What is set stays choosable, as the view shows it.
         for (const std::string& choice : Choices(control))
-            if (myppd->IsKVConstrained(keyword, choice.c_str()))
+            if (choice != value && myppd->IsKVConstrained(keyword, choice.c_str()))
                 greyed += (greyed.empty() ? "" : ",") + choice;
         if (!greyed.empty())
             text += " greyed " + greyed;

@@ -40,6 +40,8 @@ std::optional<AddressAlert> BonjourModuleModel::printerIPFieldEdited(std::string
         return InvalidAddressAlert();
     case AddressCheck::kEmpty:
         mPrinterIPField.clear();
+        // The box shows what the list keeps.
+        setBIDIStatusON(false);
         if (mStore)
             mStore->SetSolvanePrinterAddress("", false);
         return std::nullopt;

@@ -46,8 +46,8 @@ public:
     void setprinterIPField(std::string_view address) { mPrinterIPField = address; }
     const std::string& getprinterIPField() const { return mPrinterIPField; }
     // The user finished typing in the panel's own address field: a valid
-    // address is kept (two-way as the box says), an empty one with two-way
-    // off; an invalid one is refused with the alert and the field shows the
+    // address is kept (two-way as the box says), an empty one turns two-way
+    // off in the box and the list; an invalid one is refused with the alert and the field shows the
     // address it held before.
     std::optional<AddressAlert> printerIPFieldEdited(std::string_view text);
     // Shortened to the field's room.

@@ -201,6 +201,12 @@ TEST_F(PDEDataTest, AddressAndTwoWayFlagAreKeptPerPrinter) {
     EXPECT_FALSE(other.isBIDIEnabled());
     EXPECT_TRUE(other.SetSolvanePrinterAddress("", false));
     EXPECT_FALSE(other.isBIDIEnabled());
+
+    // An address the address field would refuse is not kept either.
+    for (const char* invalid : {"10.0.0.5:631", "a/../b"})
+        EXPECT_FALSE(again.SetSolvanePrinterAddress(invalid, true)) << invalid;
+    PDEData reread(document.get(), "Vexta_Test", &session);
+    EXPECT_EQ(reread.GetSolvanePrinterAddress(&bidi), "10.0.0.9");
 }
 
 class SettingsTest : public PDEDataTest {

@@ -235,6 +235,61 @@ TEST_F(LifecycleTest, CustomizeFromMinorVersion7SendsTheListAndSucceeds) {
     host->Close();
 }
 
+// The description line that starts with `start`, without its line end.
+std::string ShownLine(const std::string& shown, const std::string& start) {
+    size_t at = shown.find("\n" + start);
+    if (at == std::string::npos)
+        return "<none>";
+    ++at;
+    return shown.substr(at, shown.find('\n', at) - at);
+}
+
+TEST_F(LifecycleTest, RestoredChoicesAreNotGreyedWhereTheyAreSelected) {
+    MakeHost();
+    ASSERT_TRUE(host->Open(kSampleQueue));
+    platform::printing::PaperInfo paper;
+    paper.ppdPaperName = paper.paperName = "A3";
+    host->CurrentDialog()->SetPaper(paper);
+    host->Step("paper-changed");
+    host->Step("save");
+    // A3 and Tray 1 exclude each other; restoring both keeps both.
+    host->CurrentDialog()->settings.SetString("*InputSlot", "Tray1");
+    host->Step("restore");
+    std::string shown = host->Panel()->describeForHeadlessHost();
+    std::string slot = ShownLine(shown, "control *InputSlot = ");
+    ASSERT_TRUE(slot.starts_with("control *InputSlot = Tray1")) << shown;
+    EXPECT_EQ(slot.find("Tray1", slot.find("greyed")), std::string::npos) << slot;
+    std::string size = ShownLine(shown, "control *PageSize = ");
+    ASSERT_TRUE(size.starts_with("control *PageSize = A3")) << shown;
+    EXPECT_EQ(size.find("A3", size.find("greyed")), std::string::npos) << size;
+    host->Close();
+}
+
+TEST_F(LifecycleTest, ScriptedAddressesPassTheAddressFieldsCheck) {
+    MakeHost();
+    ASSERT_TRUE(host->Open(kSampleQueue));
+    EXPECT_TRUE(host->Act("set-address", {"127.0.0.1"}));
+    // Refused with the field's alert; the field keeps the address it held.
+    EXPECT_TRUE(host->Act("set-address", {"10.0.0.5:631"}));
+    EXPECT_TRUE(host->Act("two-way", {"on"}));
+    std::string shown = host->Panel()->describeForHeadlessHost();
+    EXPECT_EQ(ShownLine(shown, "alert "), "alert INVALID_IP_ADDRESS \"You have entered an invalid "
+                                          "IP Address or DNS Name\"");
+    EXPECT_EQ(ShownLine(shown, "address "), "address \"127.0.0.1\" two-way on");
+    // Emptied, the address takes two-way with it, in the box and the list.
+    EXPECT_TRUE(host->Act("set-address", {""}));
+    shown = host->Panel()->describeForHeadlessHost();
+    EXPECT_EQ(ShownLine(shown, "address "), "address \"\" two-way off");
+    host->Step("save");
+    host->Close();
+
+    ASSERT_TRUE(host->Open(kSampleQueue));
+    shown = host->Panel()->describeForHeadlessHost();
+    EXPECT_EQ(shown.find("10.0.0.5:631"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("two-way off"), std::string::npos) << shown;
+    host->Close();
+}
+
 TEST_F(LifecycleTest, ScriptedActionsAsTheHeadlessHostUsesThem) {
     MakeHost();
     ASSERT_TRUE(host->Open(kSampleQueue));

@@ -230,6 +230,16 @@ TEST_F(AddressWindowTest, TypedPanelAddressIsCheckedBeforeItIsKept) {
     EXPECT_EQ(store.stored.back(), std::make_pair(std::string("printer-2.example"), true));
 }
 
+TEST_F(AddressWindowTest, EmptiedPanelAddressTurnsTwoWayOffInTheBoxAsInTheList) {
+    model.BIDICheckBoxClicked(true);
+    EXPECT_FALSE(model.printerIPFieldEdited("10.0.0.5"));
+    EXPECT_FALSE(model.printerIPFieldEdited(""));
+    EXPECT_EQ(store.stored.back(), std::make_pair(std::string(), false));
+    EXPECT_FALSE(model.isBIDIEnabled());
+    EXPECT_TRUE(model.FieldsGreyed());
+    EXPECT_FALSE(model.ConfigureButtonEnabled());
+}
+
 TEST(AddressWindowDiscovery, WithoutADaemonTheWindowStillWorks) {
     RecordingStore store;
     testsupport::FakeBrowser browser;
