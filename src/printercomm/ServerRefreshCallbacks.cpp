@@ -160,7 +160,8 @@ int sdmFuncPtrGetTonerInfo(void* context, int, SDMTonerInfoArray* out) {
         return rc;
     if (SDMAllocArray(context, out->entries, toners.size()) != 0 || !out->entries)
         return kSDMFailure;
-    out->count = static_cast<int32_t>(toners.size());
+    // The count covers only entries already set: the module's allocator need
+    // not zero-fill, and a failure releases what the count covers.
     for (size_t i = 0; i < toners.size(); ++i) {
         SDMTonerInfo& entry = out->entries[i];
         entry.name = AllocWideCopy(context, toners[i].name);
@@ -170,6 +171,7 @@ int sdmFuncPtrGetTonerInfo(void* context, int, SDMTonerInfoArray* out) {
             FreeTonerArray(*out);
             return kSDMFailure;
         }
+        out->count = static_cast<int32_t>(i + 1);
     }
     return kSDMSuccess;
 }
@@ -187,12 +189,13 @@ int sdmFuncPtrGetTrayInfo(void* context, int, SDMTrayInfoArray* out) {
         return rc;
     if (SDMAllocArray(context, out->entries, trays.size()) != 0 || !out->entries)
         return kSDMFailure;
-    out->count = static_cast<int32_t>(trays.size());
+    // As for toners: the count grows with each entry whose fields are set, so
+    // a failure never releases what the allocator left in later entries.
     for (size_t i = 0; i < trays.size(); ++i) {
         SDMTrayInfo& entry = out->entries[i];
-        // The allocator need not zero-fill: every field is set before a failure can release it.
         for (wchar_t*& field : entry.fields)
             field = nullptr;
+        out->count = static_cast<int32_t>(i + 1);
         entry.level = trays[i].level;
         entry.maximum = kLevelMaximum;
         for (size_t f = 0; f < kSDMTrayTextFields; ++f) {

@@ -1,6 +1,9 @@
 // The two-way callbacks over reply files written into a private root, with a
 // print system that records (and answers) the commands they send.
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <set>
 
 #include "jobprops/CallbackTestSupport.h"
 #include "platform/Log.h"
@@ -251,6 +254,79 @@ TEST_F(Callbacks, TrayRecordsBecomeEightFieldsLevelAndMaximum) {
         for (wchar_t*& field : trays.entries[t].fields)
             SDMFreeArray(field);
     SDMFreeArray(trays.entries);
+}
+
+// A module's allocator: memory not zero-filled, the allocation numbered
+// failAt refused, and a release of a pointer it never gave counted instead
+// of freed.
+struct PatternAllocator {
+    static inline int failAt = -1;
+    static inline int calls = 0;
+    static inline int strayReleases = 0;
+    static inline std::set<void*> live;
+
+    static void Reset(int fail) {
+        failAt = fail;
+        calls = strayReleases = 0;
+    }
+    static int Allocate(void*, void** pointer, size_t size) {
+        if (calls++ == failAt)
+            return -108;
+        *pointer = std::malloc(size ? size : 1);
+        std::memset(*pointer, 0xA5, size);
+        live.insert(*pointer);
+        return 0;
+    }
+    static int Release(void** pointer) {
+        if (live.erase(*pointer) == 0)
+            ++strayReleases;
+        else
+            std::free(*pointer);
+        return 0;
+    }
+};
+
+TEST_F(Callbacks, AFailedAllocationReleasesOnlyWhatWasAllocated) {
+    WriteBytes(Launch(ReplyFile::TonerInfo), "3\nCyan,80\nMagenta,60\nBlack,7\n");
+    WriteWide(Launch(ReplyFile::TrayInfo), L"3:Tray 1@a@b@c@d@e@f@g@75:Tray 2:Bypass");
+    SetSDMMemoryHooks(PatternAllocator::Allocate, PatternAllocator::Release);
+    // Each call gives its result; what it returned is released again.
+    auto toner = [] {
+        SDMTonerInfoArray toners{};
+        int rc = sdmFuncPtrGetTonerInfo(nullptr, 0, &toners);
+        bool empty = toners.entries == nullptr && toners.count == 0;
+        for (int32_t i = 0; i < toners.count; ++i)
+            SDMFreeArray(toners.entries[i].name);
+        SDMFreeArray(toners.entries);
+        return std::make_pair(rc, empty);
+    };
+    auto tray = [] {
+        SDMTrayInfoArray trays{};
+        int rc = sdmFuncPtrGetTrayInfo(nullptr, 0, &trays);
+        bool empty = trays.entries == nullptr && trays.count == 0;
+        for (int32_t i = 0; i < trays.count; ++i)
+            for (wchar_t*& field : trays.entries[i].fields)
+                SDMFreeArray(field);
+        SDMFreeArray(trays.entries);
+        return std::make_pair(rc, empty);
+    };
+    const std::pair<const char*, std::function<std::pair<int, bool>()>> calls[] = {{"toner", toner},
+                                                                                   {"tray", tray}};
+    for (const auto& [name, call] : calls) {
+        ResetServerDataPollingState();
+        PatternAllocator::Reset(-1);
+        ASSERT_EQ(call().first, kSDMSuccess) << name;
+        const int allocations = PatternAllocator::calls;
+        for (int n = 0; n < allocations; ++n) {
+            ResetServerDataPollingState();
+            PatternAllocator::Reset(n);
+            EXPECT_EQ(call(), std::make_pair(kSDMFailure, true)) << name << " " << n;
+            EXPECT_EQ(PatternAllocator::strayReleases, 0) << name << " " << n;
+            EXPECT_TRUE(PatternAllocator::live.empty()) << name << " " << n;
+            PatternAllocator::live.clear();
+        }
+    }
+    SetSDMMemoryHooks(nullptr, nullptr);
 }
 
 TEST_F(Callbacks, UpdateRequestsSendTheirCommandAndReadTheirReply) {
