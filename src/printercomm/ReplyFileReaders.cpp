@@ -265,6 +265,24 @@ std::optional<std::vector<TonerEntry>> ReadTonerInfo(std::string const& path) {
     return ParseTonerInfo(file.Reader());
 }
 
+namespace {
+
+// The "@"-separated fields of a tray record. Empty fields count, so nothing
+// after one moves; a field starts only where an "@" has text after it.
+std::vector<std::wstring_view> TrayFields(std::wstring_view record) {
+    std::vector<std::wstring_view> fields;
+    size_t end = record.find(L'@');
+    fields.push_back(record.substr(0, end));
+    while (end != std::wstring_view::npos && end + 1 < record.size()) {
+        size_t const start = end + 1;
+        end = record.find(L'@', start);
+        fields.push_back(record.substr(start, end == std::wstring_view::npos ? end : end - start));
+    }
+    return fields;
+}
+
+} // namespace
+
 std::vector<TrayEntry> ParseTrayInfo(std::wstring_view text) {
     std::vector<TrayEntry> trays;
     std::vector<std::wstring_view> const records = SplitSkippingEmpty(text, L':');
@@ -276,7 +294,7 @@ std::vector<TrayEntry> ParseTrayInfo(std::wstring_view text) {
     size_t const take = std::min({static_cast<size_t>(count), kMaxTrayRecords, records.size() - 1});
     for (size_t r = 1; r <= take; ++r) {
         std::wstring_view const record = records[r].substr(0, kTrayRecordLimit);
-        std::vector<std::wstring_view> const fields = SplitSkippingEmpty(record, L'@');
+        std::vector<std::wstring_view> const fields = TrayFields(record);
         TrayEntry tray;
         for (size_t f = 0; f < tray.fields.size(); ++f) {
             if (f >= fields.size()) {

@@ -94,8 +94,9 @@ std::vector<TonerEntry> ParseTonerInfo(LineReader& lines);
 std::optional<std::vector<TonerEntry>> ReadTonerInfo(std::string const& path);
 
 // Trays (wide file): ":"-separated records, the first the count N, then up
-// to N (and at most 20) tray records of "@"-separated fields. Fields missing
-// from a record read "N/A" with level 0; "EMPTY" in fields 3 to 6 reads empty.
+// to N (and at most 20) tray records of "@"-separated fields, empty ones
+// included. Fields missing from a record read "N/A" with level 0; "EMPTY" in
+// fields 3 to 6 reads empty.
 struct TrayEntry {
     std::array<std::wstring, 8> fields;
     int level = 0;

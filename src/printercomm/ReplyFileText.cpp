@@ -9,10 +9,11 @@
 #include <iterator>
 
 std::wstring WideTextFromBytes(std::span<std::uint8_t const> bytes) {
-    size_t const characters = bytes.size() / sizeof(wchar_t);
+    // Zeros fill up a last partial character, so its bytes are kept.
+    size_t const characters = (bytes.size() + sizeof(wchar_t) - 1) / sizeof(wchar_t);
     std::wstring text(characters, L'\0');
-    if (characters)
-        std::memcpy(text.data(), bytes.data(), characters * sizeof(wchar_t));
+    if (!bytes.empty())
+        std::memcpy(text.data(), bytes.data(), bytes.size());
     if (size_t end = text.find(L'\0'); end != std::wstring::npos)
         text.resize(end);
     return text;

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-// Bytes as host-order wchar_t text. Only whole characters count: trailing
-// bytes that do not fill one (a truncated file) are dropped. The text ends at
-// the first zero character, as the terminated buffer of the reply ends there.
+// Bytes as host-order wchar_t text, read as if zero bytes followed them: a
+// last partial character keeps its bytes, the rest of it zero. The text ends
+// at the first zero character, as the terminated buffer of the reply ends there.
 std::wstring WideTextFromBytes(std::span<std::uint8_t const> bytes);
 
 // The whole file as wide text; nothing when it cannot be opened or not be

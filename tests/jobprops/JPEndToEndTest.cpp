@@ -4,6 +4,8 @@
 // two-way callback and returns changes.
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "jobprops/LaunchTestSupport.h"
@@ -16,7 +18,7 @@ namespace {
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(harness.StartController());
+        ASSERT_TRUE(harness.StartController(ControllerArguments()));
         setenv("KWO_ROOT", harness.Root().c_str(), 1);
         setenv("LANGUAGE", "en", 1);
         unsetenv("VEXTA_PRINTERS");
@@ -60,6 +62,8 @@ protected:
             receiver->Stop();
         unsetenv("KWO_ROOT");
     }
+
+    virtual std::vector<std::string> ControllerArguments() { return {}; }
 
     // The full request the panel makes before it launches the module.
     void RequestServerData() {
@@ -193,6 +197,33 @@ TEST_F(EndToEnd, WithTwoWayOffTheModuleGetsTheLocalXMLAndNothingIsSent) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(harness.CacheFiles().empty());
     EXPECT_EQ(SharedListFieldText(block->values[0]), "DuplexTumble");
+}
+
+// The sample controller, but its first tray has no media type.
+class EmptyTrayField : public EndToEnd {
+protected:
+    std::vector<std::string> ControllerArguments() override {
+        std::ifstream in(std::string(VEXTA_SOURCE_DIR) + "/samples/controller/VextaC9000.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string tray = "[\"Tray 1\", \"Plain\",";
+        size_t at = text.find(tray);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos)
+            text.replace(at, tray.size(), "[\"Tray 1\", \"\",");
+        std::string path = harness.Root() + "/controller.json";
+        std::ofstream(path) << text;
+        return {"--data", path};
+    }
+};
+
+TEST_F(EmptyTrayField, ReachesTheModuleInItsPlace) {
+    RequestServerData();
+    std::string script = harness.Root() + "/script.txt";
+    std::ofstream(script) << "call tray\n";
+    setenv("VEXTA_JP_SCRIPT", script.c_str(), 1);
+    ASSERT_EQ(mainJP(), 0);
+    std::string trays = Payload(ReadTranscript(transcript), "tray");
+    EXPECT_EQ(trays.substr(0, trays.find('\n')), "Tray 1||A4|80||White|Auto|Yes|75|100");
 }
 
 } // namespace

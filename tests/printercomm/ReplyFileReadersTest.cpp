@@ -27,14 +27,18 @@ protected:
     TempRoot root;
 };
 
-TEST(ReplyFileTextTest, WideBytesKeepWholeCharactersUpToTheFirstZero) {
+TEST(ReplyFileTextTest, WideBytesReadUpToTheFirstZero) {
     struct Case {
         std::string bytes;
         std::wstring expected;
     } const cases[] = {
-        {WideBytes(L"AB"), L"AB"}, {WideBytes(L"AB") + "\x41\x00", L"AB"}, // truncated: the odd
-                                                                           // bytes are dropped
-        {"\x41\x00\x00", L""},     {WideBytes(std::wstring(L"A\0B", 3)), L"A"}, {"", L""},
+        {WideBytes(L"AB"), L"AB"},
+        // A last partial character is read as if zeros filled it up.
+        {WideBytes(L"AB") + std::string("C\0", 2), L"ABC"},
+        {std::string("A\0\0", 3), L"A"},
+        {std::string("A\0\0\0B", 5), L"AB"},
+        {WideBytes(std::wstring(L"A\0B", 3)), L"A"},
+        {"", L""},
     };
     for (Case const& c : cases) {
         auto const* data = reinterpret_cast<std::uint8_t const*>(c.bytes.data());
@@ -275,11 +279,28 @@ TEST(ReplyFileParseTest, TraysSplitIntoEightFieldsAndALevel) {
     EXPECT_EQ(trays[1].fields, (std::array<std::wstring, 8>{L"Bypass", L"N/A", L"N/A", L"N/A",
                                                             L"N/A", L"N/A", L"N/A", L"N/A"}));
     EXPECT_EQ(trays[1].level, 0);
-    // "@@" is no field of its own: the later fields move up and the level
-    // lands in field 8, leaving no level.
-    EXPECT_EQ(trays[2].fields[2], L"Plain");
-    EXPECT_EQ(trays[2].fields[7], L"40");
-    EXPECT_EQ(trays[2].level, 0);
+    // "@@" holds an empty field: nothing after it moves.
+    EXPECT_EQ(trays[2].fields, (std::array<std::wstring, 8>{L"Tray 3", L"A4", L"", L"Plain", L"x",
+                                                            L"y", L"z", L"w"}));
+    EXPECT_EQ(trays[2].level, 40);
+
+    struct Fields {
+        std::wstring record;
+        std::array<std::wstring, 8> fields;
+        int level;
+    } const records[] = {
+        {L"A@@C@D@E@F@G@H@9", {L"A", L"", L"C", L"D", L"E", L"F", L"G", L"H"}, 9},
+        {L"@B@C@D@E@F@G@H@7", {L"", L"B", L"C", L"D", L"E", L"F", L"G", L"H"}, 7},
+        // A last "@" with nothing after it starts no field.
+        {L"A@@", {L"A", L"", L"N/A", L"N/A", L"N/A", L"N/A", L"N/A", L"N/A"}, 0},
+        {L"A@B@C@D@E@F@G@H@", {L"A", L"B", L"C", L"D", L"E", L"F", L"G", L"H"}, 0},
+    };
+    for (Fields const& r : records) {
+        std::vector<TrayEntry> const parsed = ParseTrayInfo(L"1:" + r.record);
+        ASSERT_EQ(parsed.size(), 1u);
+        EXPECT_EQ(parsed[0].fields, r.fields);
+        EXPECT_EQ(parsed[0].level, r.level);
+    }
 
     struct Case {
         std::wstring text;
@@ -325,9 +346,9 @@ TEST(ReplyFileParseTest, CalibrationIsTheFirstAndTheLastLine) {
 TEST_F(ReplyFileReadersTest, WideFilesAreReadThroughTheirPaths) {
     EXPECT_EQ(ReadWholeText(WideFile("BidiDataFileX.txt", L"<SMDData/>")),
               std::wstring(L"<SMDData/>"));
-    // A truncated file keeps its whole characters.
-    EXPECT_EQ(ReadWholeText(File("TintGuardX.txt", WideBytes(L"TG") + "\x01\x02\x03")),
-              std::wstring(L"TG"));
+    // A file whose size is no multiple of a character keeps its last bytes.
+    EXPECT_EQ(ReadWholeText(File("TintGuardX.txt", WideBytes(L"TG") + std::string("!\0\0", 3))),
+              std::wstring(L"TG!"));
     EXPECT_EQ(ReadWholeText(File("empty.txt", "")), std::wstring());
     EXPECT_EQ(ReadPresetNames(WideFile("PresetsListFileX.txt", L"1\nDraft\n")), Lines{L"Draft"});
     EXPECT_EQ(ReadTrayInfo(WideFile("TrayInfoFileX.txt", L"1:T@a"))->size(), 1u);
