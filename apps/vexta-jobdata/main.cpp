@@ -7,9 +7,11 @@
 // The job comes from the file or standard input and goes to standard output.
 // A job without job data passes through unchanged; job data that cannot be
 // used (missing, damaged, foreign) is reported in the scheduler's log and the
-// job is printed without it.
+// job is printed without it. Job data is used only from the user who may
+// have written it, and only when no one else can have changed it.
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,18 @@ std::optional<std::string> OptionValue(const char* options, const std::string& n
         result = value;
     cupsFreeOptions(count, list);
     return result;
+}
+
+// Who may have written the job data: the job's user for a file of the
+// temporary folder; for one of the cache folder the receiver, which the print
+// system runs as the user it runs this filter as.
+std::optional<uid_t> JobDataWriter(bool inCache, const char* user, std::string& reason) {
+    if (inCache)
+        return geteuid();
+    if (const passwd* entry = getpwnam(user))
+        return entry->pw_uid;
+    reason = "the job's user is not known on this system";
+    return std::nullopt;
 }
 
 // A copy of the job in the destination file, written to a temporary name
@@ -89,10 +103,14 @@ int main(int argc, char* argv[]) {
     std::vector<JobDataEntry> entries;
     if (auto name = OptionValue(argv[5], JobDataKey())) {
         std::string reason;
-        auto path = JobDataApplier::ResolveJobDataPath(*name, reason);
-        std::optional<std::vector<JobDataEntry>> read;
+        bool inCache = false;
+        auto path = JobDataApplier::ResolveJobDataPath(*name, reason, &inCache);
+        std::optional<uid_t> writer;
         if (path)
-            read = JobDataFile::Read(*path, reason);
+            writer = JobDataWriter(inCache, argv[2], reason);
+        std::optional<std::vector<JobDataEntry>> read;
+        if (writer)
+            read = JobDataFile::Read(*path, reason, writer);
         if (read)
             entries = std::move(*read);
         else

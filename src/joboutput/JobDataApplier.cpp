@@ -15,6 +15,9 @@ constexpr std::size_t kBufferSize = 1 << 20;
 constexpr std::size_t kMaxLine = 64 * 1024;
 // A left-out feature block longer than this is no feature block: it is kept.
 constexpr std::size_t kMaxSuppressedBlock = 1 << 20;
+// Code after the header comments is held back at most this long while no
+// structure comment has said whether it is prolog or page.
+constexpr std::size_t kMaxHeldBack = 4 << 20;
 
 bool StartsWith(std::string_view line, std::string_view prefix) {
     return line.size() >= prefix.size() && line.compare(0, prefix.size(), prefix) == 0;
@@ -246,7 +249,18 @@ bool JobDataApplier::Apply(int in, int out, int copy) {
     bool setupDone = false;
     std::string held; // a feature block being left out, until its end line
     bool holding = false;
+    // The code between the header comments and the first structure comment:
+    // prolog when %%EndProlog, a setup or a page follows, the page itself when
+    // the document ends first (a document without page comments).
+    std::string heldBack;
+    bool holdingBack = false;
 
+    auto write = [&](std::string_view bytes) {
+        if (holdingBack)
+            heldBack.append(bytes);
+        else
+            stream.Write(bytes);
+    };
     auto emitSetupSection = [&] {
         if (!mSetup.empty()) {
             stream.Write("%%BeginSetup\n");
@@ -255,12 +269,26 @@ bool JobDataApplier::Apply(int in, int out, int copy) {
         }
         setupDone = true;
     };
+    auto heldBackIsProlog = [&] {
+        holdingBack = false;
+        stream.Write(heldBack);
+        heldBack.clear();
+    };
+    auto heldBackIsPage = [&] {
+        holdingBack = false;
+        emitSetupSection();
+        stream.Write(heldBack);
+        heldBack.clear();
+        state = State::Body;
+    };
 
     for (;;) {
         std::string_view line = stream.NextLine();
         if (line.empty())
             break;
         std::string_view content = Content(line);
+        if (holdingBack && heldBack.size() > kMaxHeldBack)
+            heldBackIsPage();
 
         if (holding) {
             held.append(line);
@@ -268,7 +296,7 @@ bool JobDataApplier::Apply(int in, int out, int copy) {
                 held.clear();
                 holding = false;
             } else if (held.size() > kMaxSuppressedBlock) {
-                stream.Write(held);
+                write(held);
                 held.clear();
                 holding = false;
             }
@@ -295,6 +323,7 @@ bool JobDataApplier::Apply(int in, int out, int copy) {
                 stream.Write(line);
                 stream.Write(mDriver);
                 state = State::Prolog;
+                holdingBack = conforming && !mSetup.empty();
                 if (!conforming) {
                     emitSetupSection();
                     state = State::Body;
@@ -311,6 +340,7 @@ bool JobDataApplier::Apply(int in, int out, int copy) {
             }
             stream.Write(mDriver);
             state = State::Prolog;
+            holdingBack = conforming && !mSetup.empty();
             if (!conforming) {
                 emitSetupSection();
                 state = State::Body;
@@ -340,9 +370,13 @@ bool JobDataApplier::Apply(int in, int out, int copy) {
             } else if (StartsWith(content, "%%EndDocument")) {
                 documentDepth = documentDepth > 0 ? documentDepth - 1 : 0;
             } else if (documentDepth == 0) {
-                bool pageOrEnd = StartsWith(content, "%%Page:") ||
-                                 StartsWith(content, "%%Trailer") || StartsWith(content, "%%EOF");
+                bool page = StartsWith(content, "%%Page:");
+                bool end = StartsWith(content, "%%Trailer") || StartsWith(content, "%%EOF");
                 if (state == State::Prolog) {
+                    if (holdingBack && (page || StartsWith(content, "%%BeginProlog") ||
+                                        StartsWith(content, "%%EndProlog") ||
+                                        StartsWith(content, "%%BeginSetup")))
+                        heldBackIsProlog();
                     if (StartsWith(content, "%%BeginSetup")) {
                         stream.Write(line);
                         state = State::Setup;
@@ -353,7 +387,9 @@ bool JobDataApplier::Apply(int in, int out, int copy) {
                         state = State::AfterProlog;
                         continue;
                     }
-                    if (pageOrEnd) {
+                    if (holdingBack && end) {
+                        heldBackIsPage();
+                    } else if (page || end) {
                         emitSetupSection();
                         state = State::Body;
                     }
@@ -363,7 +399,7 @@ bool JobDataApplier::Apply(int in, int out, int copy) {
                     stream.Write(line);
                     state = State::Body;
                     continue;
-                } else if (pageOrEnd) {
+                } else if (page || end) {
                     // A setup without its end: the code goes before the first page.
                     stream.Write(mSetup);
                     stream.Write("%%EndSetup\n");
@@ -391,11 +427,13 @@ bool JobDataApplier::Apply(int in, int out, int copy) {
                 mSuppressed.contains(std::string(FeatureKeyword(content, 17))))
                 continue;
         }
-        stream.Write(line);
+        write(line);
     }
 
     if (holding)
-        stream.Write(held);
+        write(held);
+    if (holdingBack)
+        heldBackIsPage();
     // The document ended before its setup or first page.
     if (state == State::First) {
         stream.Write(mHeader);
@@ -417,9 +455,10 @@ bool JobDataApplier::Apply(int in, int out, int copy) {
 }
 
 std::optional<std::string> JobDataApplier::ResolveJobDataPath(std::string_view name,
-                                                              std::string& reason) {
-    for (std::string_view prefix : {std::string_view("/tmp/Vexta.temp"),
-                                    std::string_view("/Library/Caches/KWO/Vexta.temp")}) {
+                                                              std::string& reason,
+                                                              bool* inCache) {
+    constexpr std::string_view kCachePrefix = "/Library/Caches/KWO/Vexta.temp";
+    for (std::string_view prefix : {std::string_view("/tmp/Vexta.temp"), kCachePrefix}) {
         if (!StartsWith(name, prefix))
             continue;
         std::string_view id = name.substr(prefix.size());
@@ -428,8 +467,11 @@ std::optional<std::string> JobDataApplier::ResolveJobDataPath(std::string_view n
                         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
                                (c >= 'a' && c <= 'z') || c == '-';
                     });
-        if (good)
-            return platform::ResolvePath(name);
+        if (!good)
+            continue;
+        if (inCache)
+            *inCache = prefix == kCachePrefix;
+        return platform::ResolvePath(name);
     }
     reason = "the job-data name is not one of a job-data file";
     return std::nullopt;

@@ -9,7 +9,7 @@
 //   -9       the document's own feature blocks for these keywords left out;
 //   900      the destination path (the caller saves a copy there).
 // A document with no setup section gets one after its prolog or before its
-// first page. Anything that is not a snippet (the document) passes through
+// first page; one without page comments, before its first code. Anything that is not a snippet (the document) passes through
 // byte for byte.
 #pragma once
 
@@ -39,8 +39,11 @@ public:
     // The file a job-data name stands for: "/tmp/Vexta.temp<id>" or
     // "/Library/Caches/KWO/Vexta.temp<id>" (id: letters, digits and "-"),
     // resolved under the system root. Nothing, with a reason, for any other name.
+    // `inCache` tells which of the two (the job's user writes the first, the
+    // print system's side the second).
     static std::optional<std::string> ResolveJobDataPath(std::string_view name,
-                                                         std::string& reason);
+                                                         std::string& reason,
+                                                         bool* inCache = nullptr);
     // The file a destination path stands for: "Library/Caches/KWO/<name>" with
     // a plain file name, resolved under the system root; nothing otherwise.
     static std::optional<std::string> ResolveDestination(std::string_view path,

@@ -74,7 +74,8 @@ std::optional<std::vector<JobDataEntry>> JobDataFile::Parse(std::string_view tex
 }
 
 std::optional<std::vector<JobDataEntry>> JobDataFile::Read(const std::string& path,
-                                                           std::string& reason) {
+                                                           std::string& reason,
+                                                           std::optional<uid_t> writer) {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         reason = "the job-data file " + path + " cannot be opened: " + std::strerror(errno);
@@ -84,6 +85,17 @@ std::optional<std::vector<JobDataEntry>> JobDataFile::Read(const std::string& pa
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
         reason = "the job-data file " + path + " is not a regular file";
+        return std::nullopt;
+    }
+    if (writer && info.st_uid != *writer) {
+        close(fd);
+        reason = "the job-data file " + path + " belongs to user " + std::to_string(info.st_uid) +
+                 ", not to user " + std::to_string(*writer);
+        return std::nullopt;
+    }
+    if (writer && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        close(fd);
+        reason = "the job-data file " + path + " can be written by others";
         return std::nullopt;
     }
     if (static_cast<std::size_t>(info.st_size) > kMaxFileSize) {

@@ -4,6 +4,8 @@
 // from outside (checked: anything else is refused with a reason).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -38,7 +40,10 @@ public:
     static std::optional<std::vector<JobDataEntry>> Parse(std::string_view text,
                                                           std::string& reason);
     // Reads and parses a file, never following a link; nothing (with a
-    // reason) when it cannot be read or is not a job-data file.
+    // reason) when it cannot be read or is not a job-data file. With a
+    // writer, also nothing unless that user owns the file and no one else
+    // can write it.
     static std::optional<std::vector<JobDataEntry>> Read(const std::string& path,
-                                                         std::string& reason);
+                                                         std::string& reason,
+                                                         std::optional<uid_t> writer = {});
 };

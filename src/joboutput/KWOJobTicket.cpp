@@ -77,13 +77,35 @@ void KWOJobTicket::Add(PostScriptInjectionSite site, PPDXControl* control) {
     if (!control)
         return;
     long length = control->PostScript(nullptr);
-    if (length < 0 || static_cast<std::size_t>(length) > kMaxControlCode)
-        return;
-    unsigned char code[kMaxControlCode + 1] = {};
-    length = control->PostScript(code);
-    if (length < 0 || static_cast<std::size_t>(length) > kMaxControlCode)
-        return;
-    Add(site, code, static_cast<std::size_t>(length));
+    if (length >= 0 && static_cast<std::size_t>(length) <= kMaxControlCode) {
+        unsigned char code[kMaxControlCode + 1] = {};
+        length = control->PostScript(code);
+        if (length >= 0 && static_cast<std::size_t>(length) <= kMaxControlCode) {
+            Add(site, code, static_cast<std::size_t>(length));
+            return;
+        }
+    }
+    // The print system's own code for the option is then all the job has.
+    const char* keyword = control->Keyword() ? control->Keyword() : "";
+    std::size_t kept = KeepFeature(keyword);
+    platform::Log("The code of %s (%ld bytes) is over %zu bytes and is left out%s", keyword, length,
+                  kMaxControlCode, kept ? "; the print system's own code for it is kept" : "");
+}
+
+std::size_t KWOJobTicket::KeepFeature(std::string_view keyword) {
+    std::size_t removed = 0;
+    for (std::size_t i = 0; mEntries && i + 1 < mEntries->Count();) {
+        const auto* site = mEntries->GetValueAtIndexAs<cf::Number>(i);
+        const auto* data = mEntries->GetValueAtIndexAs<cf::Data>(i + 1);
+        if (site && site->Int64Value() == kSiteSuppressFeature && data && data->View() == keyword) {
+            mEntries->RemoveValueAtIndex(i + 1);
+            mEntries->RemoveValueAtIndex(i);
+            ++removed;
+        } else {
+            i += 2;
+        }
+    }
+    return removed;
 }
 
 void KWOJobTicket::SavePPDForAllKeys(KWOPPD* document, const cf::String* key) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "joboutput/JobDataFile.h"
@@ -37,7 +38,9 @@ public:
     // Starts a new, empty list of entries.
     void Create();
     void Add(PostScriptInjectionSite site, const void* bytes, std::size_t length);
-    // The control's PostScript, when it has at most kMaxControlCode bytes.
+    // The control's PostScript, when it has at most kMaxControlCode bytes;
+    // longer code is left out, and so is the control's keyword from the
+    // features the print system must leave out (its own code then stays).
     void Add(PostScriptInjectionSite site, PPDXControl* control);
 
     // Stores every option value of the document into the print settings.
@@ -60,6 +63,9 @@ public:
     std::size_t EntryCount() const;
 
 private:
+    // Removes the site -9 entries of `keyword`; returns how many there were.
+    std::size_t KeepFeature(std::string_view keyword);
+
     PrintSettingsTicket* mSettingsTicket = nullptr;
     cf::Ref<const cf::String> mKey;
     cf::Ref<cf::MutableArray> mEntries;

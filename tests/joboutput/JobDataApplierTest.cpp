@@ -69,6 +69,17 @@ TEST(JobDataApplier, SnippetsLandAtTheirSitesInEveryDocumentShape) {
          "%!PS-Adobe-3.0\n%%Title: t\nP\n%%Page: 1 1\n%%Page: 2 2\n",
          "%!PS-Adobe-3.0\n" + header + "%%Title: t\n%%KWODriver\nP\n" + setup +
              "%%Page: 1 1\n%%Page: 2 2\n"},
+        {"no page comments: the setup comes before the first code",
+         "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\nDRAW\n%%BeginFeature: *KWDuplex None\nX\n"
+         "%%EndFeature\nshowpage\n%%Trailer\n%%EOF\n",
+         "%!PS-Adobe-3.0\n" + header + "%%Pages: 1\n%%EndComments\n%%KWODriver\n" + setup +
+             "DRAW\nshowpage\n%%Trailer\n%%EOF\n"},
+        {"no page comments, no EndComments, no EOF", "%!PS-Adobe-3.0\n%%Pages: 1\nDRAW\nshowpage\n",
+         "%!PS-Adobe-3.0\n" + header + "%%Pages: 1\n%%KWODriver\n" + setup + "DRAW\nshowpage\n"},
+        {"code up to EndProlog is prolog without BeginProlog",
+         "%!PS-Adobe-3.0\n%%EndComments\nP\n%%EndProlog\n%%Page: 1 1\n",
+         "%!PS-Adobe-3.0\n" + header + "%%EndComments\n%%KWODriver\nP\n%%EndProlog\n" + setup +
+             "%%Page: 1 1\n"},
         {"a section's start ends the header comments",
          "%!PS-Adobe-3.0\n%%Title: t\n%%BeginProlog\nP\n%%EndProlog\n",
          "%!PS-Adobe-3.0\n" + header + "%%Title: t\n%%KWODriver\n%%BeginProlog\nP\n"
@@ -95,11 +106,21 @@ TEST(JobDataApplier, SnippetsLandAtTheirSitesInEveryDocumentShape) {
          "%%IncludeFeature: *PageSize A4\r\n" + code + "%%EndSetup\r\n%%Page: 1 1\r\nY\r"},
         {"an unterminated feature block is kept",
          "%!PS-Adobe-3.0\n%%EndComments\n%%EndSetup\n%%BeginFeature: *KWDuplex\nX\n",
-         "%!PS-Adobe-3.0\n" + header + "%%EndComments\n%%KWODriver\n%%EndSetup\n"
-         "%%BeginFeature: *KWDuplex\nX\n" + setup},
+         "%!PS-Adobe-3.0\n" + header + "%%EndComments\n%%KWODriver\n" + setup +
+             "%%EndSetup\n%%BeginFeature: *KWDuplex\nX\n"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Apply(kEntries, row.in), row.out) << row.name;
+
+    // Code held back to learn whether it is prolog is bounded: past the
+    // bound it is taken for the page, and the setup goes before it.
+    std::string body;
+    for (int i = 0; i < 600000; ++i)
+        body += "0 0 moveto\n";
+    std::string out = Apply(kEntries, "%!PS-Adobe-3.0\n%%EndComments\n" + body + "%%Page: 1 1\n");
+    EXPECT_TRUE(out == "%!PS-Adobe-3.0\n" + header + "%%EndComments\n%%KWODriver\n" + setup + body +
+                           "%%Page: 1 1\n")
+        << out.substr(0, 400);
 }
 
 TEST(JobDataApplier, WithoutJobDataTheJobPassesUnchanged) {

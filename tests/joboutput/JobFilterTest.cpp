@@ -5,6 +5,7 @@
 #include "JobOutputTestSupport.h"
 
 #include "PPDX/PPDObjects/Controls/PPDXJobNote.h"
+#include "PPDX/PPDObjects/Controls/PPDXPopupControl.h"
 #include "PPDX/PPDObjects/Controls/PPDXRangeControl.h"
 #include "credentials/BundleID.h"
 #include "joboutput/KWOJobTicket.h"
@@ -17,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,9 +159,29 @@ protected:
             &watermark);
     }
 
-    int Filter(const std::string& options) {
-        return RunProgram({kFilter, "7", "user", "title", "1", options, document}, folder.path, "/dev/null",
-                   folder.path + "/out.ps", folder.path + "/err.txt");
+    int Filter(const std::string& options, const std::string& user = Me(),
+               const std::string& input = {}) {
+        return RunProgram({kFilter, "7", user, "title", "1", options, input.empty() ? document : input},
+                          folder.path, "/dev/null", folder.path + "/out.ps", folder.path + "/err.txt");
+    }
+
+    // Page 1 of a job as Ghostscript renders it; fails the test on any error.
+    Image Render(const std::string& job) {
+        std::filesystem::remove(folder.path + "/page-1.ppm");
+        std::filesystem::remove(folder.path + "/page-2.ppm");
+        EXPECT_EQ(RunProgram({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw",
+                              "-r36", "-sOutputFile=" + folder.path + "/page-%d.ppm", job},
+                             folder.path, "/dev/null", folder.path + "/gs.txt", folder.path + "/gs.err"),
+                  0)
+            << ReadFile(folder.path + "/gs.txt") << ReadFile(folder.path + "/gs.err");
+        EXPECT_EQ(ReadFile(folder.path + "/gs.txt").find("Error"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(folder.path + "/page-2.ppm")) << job;
+        return ReadPPM(folder.path + "/page-1.ppm");
+    }
+
+    static std::string Me() {
+        const passwd* entry = getpwuid(geteuid());
+        return entry ? entry->pw_name : "";
     }
 
     std::string document;
@@ -237,6 +260,109 @@ TEST_F(JobFilterTest, UnusableJobDataNeverBreaksTheJob) {
     EXPECT_EQ(RunProgram({kFilter, "7"}, folder.path, "/dev/null", folder.path + "/out.ps",
                   folder.path + "/err.txt"),
               1);
+}
+
+// One page as applications write it, with and without the structure
+// comments: each renders exactly like the fully structured one, on the
+// paper the job data chose and with its watermark.
+TEST_F(JobFilterTest, EveryDocumentShapeGetsItsSetupBeforeItsPage) {
+    KWOWatermark watermark{std::string_view("0,0,255,0,0,0,0,0,0,0,0,40,Helvetica,DRAFT")};
+    std::string name = WriteSampleJobData(
+        folder.path,
+        [](KWOPPD& ppd) { Find<PPDXPopupControl>(ppd, "*PageSize")->SetKeywordSelect("A5", true); },
+        &watermark);
+    const std::string head = "%!PS-Adobe-3.0\n%%Creator: app\n%%Pages: 1\n";
+    const std::string prolog = "%%BeginProlog\n/box { 0 0 1 setrgbcolor 20 20 60 60 rectfill } bind def\n"
+                               "%%EndProlog\n";
+    const std::string setup = "%%BeginSetup\n%%EndSetup\n";
+    const std::string page = "box\nshowpage\n";
+    const std::string code = "/box { 0 0 1 setrgbcolor 20 20 60 60 rectfill } bind def\n" + page;
+    struct Row {
+        const char* shape;
+        std::string text;
+    } rows[] = {
+        {"every comment", head + "%%EndComments\n" + prolog + setup + "%%Page: 1 1\n" + page + "%%EOF\n"},
+        {"no EndComments", head + prolog + setup + "%%Page: 1 1\n" + page + "%%EOF\n"},
+        {"no BeginSetup", head + "%%EndComments\n" + prolog + "%%Page: 1 1\n" + page + "%%EOF\n"},
+        {"neither", head + prolog + "%%Page: 1 1\n" + page + "%%Trailer\n%%EOF\n"},
+        {"no page comments", head + "%%EndComments\n" + code + "%%EOF\n"},
+        {"no page comments, no EndComments", head + code + "%%EOF\n"},
+        {"no page comments, prolog and setup", head + "%%EndComments\n" + prolog + setup + page},
+    };
+    std::string key = "KWO.PSData.com.vexta.print.VextaFeaturesPDE=";
+    std::optional<Image> reference;
+    for (const Row& row : rows) {
+        std::string input = folder.Write("shape.ps", row.text);
+        ASSERT_EQ(Filter(key + name, Me(), input), 0) << ReadFile(folder.path + "/err.txt");
+        Image image = Render(folder.path + "/out.ps");
+        ASSERT_GT(image.width, 0) << row.shape;
+        if (!reference) {
+            // A5 at 36 dots per inch, the watermark across the middle, the box.
+            EXPECT_EQ(image.width, 210);
+            EXPECT_NEAR(image.height, 298, 1);
+            int cx = image.width / 2, cy = image.height / 2;
+            EXPECT_TRUE(image.Any(cx - 30, cy - 20, cx + 30, cy + 20, Red));
+            EXPECT_TRUE(image.Any(0, image.height - 40, 40, image.height, Blue));
+            reference = image;
+            continue;
+        }
+        EXPECT_EQ(image.width, reference->width) << row.shape;
+        EXPECT_EQ(image.height, reference->height) << row.shape;
+        EXPECT_TRUE(image.pixels == reference->pixels) << row.shape;
+    }
+}
+
+// Job data counts only from the user who may have written it: the job's user
+// in the temporary folder, the print system's side (this filter's user) in
+// the cache folder; and only when no one else can have changed it.
+TEST_F(JobFilterTest, JobDataIsUsedOnlyFromItsWriter) {
+    std::filesystem::create_directories(folder.path + "/Library/Caches/KWO");
+    std::string xml;
+    ASSERT_TRUE(JobDataFile::Write({{501, "%%KWODriver\n"}}, xml));
+    const passwd* nobody = getpwnam("nobody");
+    bool root = geteuid() == 0 && nobody;
+    uid_t me = geteuid(), other = nobody ? nobody->pw_uid : me;
+    struct Row {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        std::string user;
+        const char* refused; // null: used
+    } rows[] = {
+        {"/tmp/Vexta.tempMINE", me, 0644, Me(), nullptr},
+        {"/tmp/Vexta.tempPRIVATE", me, 0600, Me(), nullptr},
+        {"/tmp/Vexta.tempOPEN", me, 0666, Me(), "can be written by others"},
+        {"/tmp/Vexta.tempGROUP", me, 0664, Me(), "can be written by others"},
+        {"/tmp/Vexta.tempSTRANGER", me, 0644, "no-such-user-here", "not known"},
+        {"/Library/Caches/KWO/Vexta.tempCACHE", me, 0644, "nobody", nullptr},
+        {"/Library/Caches/KWO/Vexta.tempOPEN", me, 0666, Me(), "can be written by others"},
+        // Another user's file: not for this job, nor from the cache.
+        {"/tmp/Vexta.tempTHEIRS", other, 0644, Me(), "belongs to user"},
+        {"/tmp/Vexta.tempNOBODY", me, 0644, "nobody", "belongs to user"},
+        {"/tmp/Vexta.tempOWNJOB", other, 0644, "nobody", nullptr},
+        {"/Library/Caches/KWO/Vexta.tempTHEIRS", other, 0644, "nobody", "belongs to user"},
+    };
+    std::string key = "KWO.PSData.com.vexta.print.VextaFeaturesPDE=";
+    for (const Row& row : rows) {
+        if (row.owner != me && !root)
+            continue; // only root can give a file away
+        if (row.user == "nobody" && !nobody)
+            continue;
+        std::string path = folder.path + row.name;
+        std::ofstream(path) << xml;
+        ASSERT_EQ(chown(path.c_str(), row.owner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+        EXPECT_EQ(Filter(key + row.name, row.user), 0) << row.name;
+        std::string out = ReadFile(folder.path + "/out.ps");
+        std::string log = ReadFile(folder.path + "/err.txt");
+        if (row.refused) {
+            EXPECT_EQ(out, kDocument) << row.name;
+            EXPECT_NE(log.find("WARNING: Job data not used"), std::string::npos) << row.name;
+            EXPECT_NE(log.find(row.refused), std::string::npos) << row.name << ": " << log;
+        } else {
+            EXPECT_NE(out.find("%%KWODriver\n"), std::string::npos) << row.name << ": " << log;
+        }
+    }
 }
 
 TEST_F(JobFilterTest, ADestinationGetsACopyOfTheJob) {

@@ -13,6 +13,7 @@
 #include "joboutput/KWOWatermark.h"
 #include "joboutput/PostScriptJobData.h"
 #include "joboutput/PrintSettingsTicket.h"
+#include "platform/Log.h"
 #include "platform/printing/PrintSession.h"
 #include "platform/printing/PrintSettings.h"
 
@@ -160,6 +161,29 @@ TEST_F(PostScriptJobDataTest, ControlsGiveTheirCodeExceptTheReplacedOnes) {
     lines = Build(*document);
     EXPECT_FALSE(Has(lines, "A4CODE\n%%EndFeature\n81:"));
     EXPECT_TRUE(Has(lines, "%%KWO Begin N-Up_Setting"));
+}
+
+TEST_F(PostScriptJobDataTest, AnOptionWhoseCodeIsTooLongKeepsThePrintSystemsCode) {
+    std::string code;
+    for (int i = 0; i < 11; ++i)
+        code += "% " + std::string(98, 'w') + "\n";
+    Document document = Parse(std::string(kControls) +
+                              "*%KWOFlags *RIWatermark:\n*%KWOGroup *RIWatermark SectA/Finishing\n"
+                              "*OpenUI *RIWatermark/Watermark: PickOne\n*DefaultRIWatermark: On\n"
+                              "*RIWatermark On/On: \"" + code + "\"\n*RIWatermark Off/Off: \"\"\n"
+                              "*CloseUI: *RIWatermark\n");
+    platform::LogCapture log;
+    auto lines = Build(*document);
+    EXPECT_FALSE(Has(lines, "*RIWatermark"));
+    EXPECT_TRUE(Has(lines, "-9:*KWDuplex"));
+    EXPECT_TRUE(Has(lines, "DUPLEXCODE"));
+    EXPECT_TRUE(log.Contains("*RIWatermark")) << ::testing::PrintToString(log.Lines());
+
+    // Code that fits is the job's own again.
+    Find<PPDXPopupControl>(*document, "*RIWatermark")->SetKeywordSelect("Off", true);
+    lines = Build(*document);
+    EXPECT_TRUE(Has(lines, "-9:*RIWatermark"));
+    EXPECT_TRUE(Has(lines, "81:%%BeginFeature: *RIWatermark Off"));
 }
 
 TEST_F(PostScriptJobDataTest, ProfileNotesWithAndWithoutTwoWayCommunication) {
