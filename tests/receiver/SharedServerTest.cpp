@@ -110,6 +110,25 @@ TEST(SharedServerTest, InterleavedDialogsEachGetTheirOwnJobData) {
             EXPECT_EQ(ReadBytes(harness.CachePath(name)), JobData(std::string(1, dialog)))
                 << dialog;
     }
+
+    // Refused job data still uses up its name, or the user's next data would land there.
+    ReceiverHarness harness;
+    CommandReceiver receiver({harness.Cache(), 9, 1000}, [](LogLevel, std::string_view) {});
+    const std::string first = "Vexta.temp" + ReceiverHarness::NewIdentifier();
+    const std::string second = "Vexta.temp" + ReceiverHarness::NewIdentifier();
+    using Outcome = CommandReceiver::Outcome;
+    const std::pair<ReceivedCommand, Outcome> steps[] = {
+        {{"Command_PSTempFileName", "/Library/Caches/KWO/" + first, "", "dave"}, Outcome::Done},
+        {{"Command_WritePSTemp", std::string(CommandReceiver::kMaxContentBytes + 1, ' '), "",
+          "dave"},
+         Outcome::Refused},
+        {{"Command_PSTempFileName", "/Library/Caches/KWO/" + second, "", "dave"}, Outcome::Done},
+        {{"Command_WritePSTemp", JobData("second"), "", "dave"}, Outcome::Done},
+    };
+    for (const auto& [command, outcome] : steps)
+        EXPECT_EQ(receiver.Execute(command), outcome) << command.title;
+    EXPECT_FALSE(fs::exists(harness.CachePath(first)));
+    EXPECT_EQ(ReadBytes(harness.CachePath(second)), JobData("second"));
 }
 
 TEST(SharedServerTest, TheUserComesFromTheSchedulerAndFromTheSpoolFilesOwner) {

@@ -87,7 +87,9 @@ CommandReceiver::Outcome CommandReceiver::Execute(const ReceivedCommand& command
     auto handler = kHandlers.find(command.title);
     if (handler == kHandlers.end())
         return Refuse(command, "unknown command");
-    if (command.content.size() > kMaxContentBytes)
+    // Job data checks its size itself: refused, it still uses up its name.
+    bool jobData = handler->second == &CommandReceiver::WritePSTemp;
+    if (command.content.size() > kMaxContentBytes && !jobData)
         return Refuse(command, "the content is larger than the limit");
     std::string error;
     if (!mWriter.EnsureFolder(error)) {
@@ -431,6 +433,8 @@ CommandReceiver::Outcome CommandReceiver::WritePSTemp(const ReceivedCommand& com
     // The state file lies in a shared folder: its name is checked again.
     if (!PathGuard::IsPlainName(name) || !ReplyFiles::IsJobDataFileName(name))
         return Refuse(command, "the stored job-data file name is not one");
+    if (command.content.size() > kMaxContentBytes)
+        return Refuse(command, "the content is larger than the limit");
     if (!cf::ReadPropertyList(command.content))
         return Refuse(command, "the job data is not a property list");
     if (!mWriter.CreateExclusive(name, command.content, error))
