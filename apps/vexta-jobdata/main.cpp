@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -58,27 +59,51 @@ std::optional<uid_t> JobDataWriter(bool inCache, const char* user, std::string& 
     return std::nullopt;
 }
 
-// A copy of the job in the destination file, written to a temporary name
-// first and never through a link.
+// The largest destination copy, unless VEXTA_DESTINATION_MAX_BYTES says
+// otherwise: the cache folder is shared, a job must not fill it.
+constexpr std::size_t kDefaultDestinationLimit = std::size_t{512} << 20;
+
+std::size_t DestinationLimit() {
+    const char* text = std::getenv("VEXTA_DESTINATION_MAX_BYTES");
+    if (!text || !*text)
+        return kDefaultDestinationLimit;
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(text, &end, 10);
+    return *end || text[0] == '-' ? kDefaultDestinationLimit : static_cast<std::size_t>(value);
+}
+
+// A copy of the job in the destination file: written to a hidden temporary
+// file, then linked to its name, which replaces nothing (not even a link).
 struct DestinationCopy {
     int fd = -1;
     std::string path, temp;
 
     bool Open(const std::string& destination) {
         path = destination;
-        temp = destination + ".vexta-" + std::to_string(getpid());
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        std::size_t slash = destination.rfind('/') + 1;
+        temp = destination.substr(0, slash) + "." + destination.substr(slash) + ".vexta-XXXXXX";
+        fd = mkostemp(temp.data(), O_CLOEXEC);
+        if (fd >= 0 && fchmod(fd, 0644) != 0) {
+            close(fd);
+            unlink(temp.c_str());
+            fd = -1;
+        }
         return fd >= 0;
     }
-    void Finish(bool good) {
+    void Finish(bool good, bool cut) {
         if (fd < 0)
             return;
         good = close(fd) == 0 && good;
         fd = -1;
-        if (!good || rename(temp.c_str(), path.c_str()) != 0) {
+        if (cut)
+            std::fprintf(stderr, "WARNING: the job is larger than its destination may hold; "
+                                 "no copy saved\n");
+        else if (!good)
             std::fprintf(stderr, "WARNING: the job could not be saved to its destination\n");
-            unlink(temp.c_str());
-        }
+        else if (link(temp.c_str(), path.c_str()) != 0)
+            std::fprintf(stderr, "WARNING: the job could not be saved to its destination: %s\n",
+                         errno == EEXIST ? "a file of that name exists" : std::strerror(errno));
+        unlink(temp.c_str());
     }
 };
 
@@ -129,8 +154,8 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "WARNING: Job destination cannot be written: %s\n",
                          std::strerror(errno));
     }
-    bool good = applier.Apply(in, 1, copy.fd);
-    copy.Finish(good);
+    bool good = applier.Apply(in, 1, copy.fd, DestinationLimit());
+    copy.Finish(good, applier.CopyCut());
     if (in != 0)
         close(in);
     if (!good) {

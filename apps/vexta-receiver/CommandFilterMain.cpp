@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
     }
     ReceivedCommand command;
     command.title = argv[3];
+    // The scheduler's name for the job's user ties a job's data to its name.
+    command.user = argv[2];
     const char* printer = std::getenv("PRINTER");
     command.queue = printer ? printer : "";
     bool read = ReadContent(fd, CommandReceiver::kMaxContentBytes, command.content);
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     CommandReceiver receiver(ReceiverSettings::FromEnvironment(), Report);
+    receiver.RemoveStaleTemporaries();
     receiver.Execute(command);
     return 0;
 }

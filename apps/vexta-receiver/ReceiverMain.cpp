@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
 
     CommandReceiver receiver(ReceiverSettings::FromEnvironment(), Print);
     SpoolReader reader(spool, queue, Print);
+    receiver.RemoveStaleTemporaries();
     if (once) {
         reader.Drain(receiver);
         return 0;

@@ -53,12 +53,45 @@ bool ValidName(std::string_view name) {
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
+bool IsUUIDText(std::string_view text) {
+    if (text.size() != 36)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        char c = text[i];
+        bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (dash ? c != '-' : !hex)
+            return false;
+    }
+    return true;
+}
+
+// The cache folder holds the exchange's own files beside the destinations:
+// reply files ("<kind><request identifier>.txt" and the fixed names), the
+// receiver's hidden state and temporary files, the address list and the job
+// data. A destination may be none of them.
+bool IsExchangeFileName(std::string_view name) {
+    static constexpr std::string_view kFixed[] = {
+        "printerqueuename.txt", "kwo_timeout_override.txt", "KWO.SolvanePrinterV2.plist"};
+    if (name.starts_with(".") || name.starts_with("Vexta.temp"))
+        return true;
+    for (std::string_view fixed : kFixed)
+        if (name == fixed)
+            return true;
+    constexpr std::string_view kReplySuffix = ".txt";
+    if (name.size() < 36 + kReplySuffix.size() || !name.ends_with(kReplySuffix))
+        return false;
+    name.remove_suffix(kReplySuffix.size());
+    return IsUUIDText(name.substr(name.size() - 36));
+}
+
 } // namespace
 
 // Reads lines from a descriptor and writes bytes to one or two, buffered.
 class JobDataApplier::Stream {
 public:
-    Stream(int in, int out, int copy) : mIn(in), mOut(out), mCopy(copy) {
+    Stream(int in, int out, int copy, std::size_t copyLimit)
+        : mIn(in), mOut(out), mCopy(copy), mCopyLeft(copyLimit) {
         mBuffer.resize(kBufferSize);
         mOutBuffer.reserve(kBufferSize);
     }
@@ -114,6 +147,7 @@ public:
     }
 
     bool Failed() const { return mFailed; }
+    bool CopyCut() const { return mCopyCut; }
     const std::string& Error() const { return mError; }
 
 private:
@@ -167,8 +201,16 @@ private:
 
     void WriteAll(std::string_view bytes) {
         WriteTo(mOut, bytes);
-        if (mCopy >= 0)
-            WriteTo(mCopy, bytes);
+        if (mCopy < 0)
+            return;
+        // Past its bound the copy stops; the job itself goes on.
+        if (bytes.size() > mCopyLeft) {
+            mCopy = -1;
+            mCopyCut = true;
+            return;
+        }
+        mCopyLeft -= bytes.size();
+        WriteTo(mCopy, bytes);
     }
 
     void WriteTo(int fd, std::string_view bytes) {
@@ -191,6 +233,8 @@ private:
     }
 
     int mIn, mOut, mCopy;
+    std::size_t mCopyLeft;
+    bool mCopyCut = false;
     std::vector<char> mBuffer;
     std::size_t mBegin = 0, mLength = 0;
     bool mEnd = false;
@@ -240,8 +284,8 @@ JobDataApplier::JobDataApplier(const std::vector<JobDataEntry>& entries) {
     mSetup += endOfSetup;
 }
 
-bool JobDataApplier::Apply(int in, int out, int copy) {
-    Stream stream(in, out, copy);
+bool JobDataApplier::Apply(int in, int out, int copy, std::size_t copyLimit) {
+    Stream stream(in, out, copy, copyLimit);
     enum class State { First, Header, Prolog, AfterProlog, Setup, Body };
     State state = State::First;
     bool conforming = false;
@@ -451,6 +495,7 @@ bool JobDataApplier::Apply(int in, int out, int copy) {
     }
     stream.Flush();
     mError = stream.Error();
+    mCopyCut = stream.CopyCut();
     return !stream.Failed();
 }
 
@@ -482,6 +527,10 @@ std::optional<std::string> JobDataApplier::ResolveDestination(std::string_view p
     constexpr std::string_view kFolder = "Library/Caches/KWO/";
     if (!StartsWith(path, kFolder) || !ValidName(path.substr(kFolder.size()))) {
         reason = "the destination path is not a file of the cache folder";
+        return std::nullopt;
+    }
+    if (IsExchangeFileName(path.substr(kFolder.size()))) {
+        reason = "the destination names a file of the exchange with the controller";
         return std::nullopt;
     }
     return platform::ResolvePath("/" + std::string(path));

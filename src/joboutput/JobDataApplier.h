@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,10 +27,13 @@ class JobDataApplier {
 public:
     explicit JobDataApplier(const std::vector<JobDataEntry>& entries);
 
-    // Streams the job from `in` to `out` (and to `copy` when it is not -1).
+    // Streams the job from `in` to `out` (and to `copy` when it is not -1;
+    // the copy stops before it would pass `copyLimit` bytes: see CopyCut).
     // False when reading or writing failed (the reason in Error()).
-    bool Apply(int in, int out, int copy = -1);
+    bool Apply(int in, int out, int copy = -1, std::size_t copyLimit = SIZE_MAX);
     const std::string& Error() const { return mError; }
+    // The copy of the last Apply stopped at its limit and is incomplete.
+    bool CopyCut() const { return mCopyCut; }
 
     // The destination path of the job data (site 900), if any.
     const std::optional<std::string>& Destination() const { return mDestination; }
@@ -45,7 +49,9 @@ public:
                                                          std::string& reason,
                                                          bool* inCache = nullptr);
     // The file a destination path stands for: "Library/Caches/KWO/<name>" with
-    // a plain file name, resolved under the system root; nothing otherwise.
+    // a plain file name, resolved under the system root; nothing otherwise,
+    // nor for a name the exchange's own files have (reply files, the
+    // receiver's hidden files, the address list, job data).
     static std::optional<std::string> ResolveDestination(std::string_view path,
                                                          std::string& reason);
 
@@ -57,4 +63,5 @@ private:
     std::unordered_set<std::string> mSuppressed;
     std::optional<std::string> mDestination;
     std::string mError;
+    bool mCopyCut = false;
 };

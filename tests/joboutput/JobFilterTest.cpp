@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 extern char** environ;
@@ -389,6 +390,69 @@ TEST_F(JobFilterTest, ADestinationGetsACopyOfTheJob) {
                       std::string::npos);
         }
     }
+}
+
+// A job's destination is outside input: it must not replace the exchange's
+// files, an earlier destination or what a planted link points at, nor fill
+// the shared folder. The job itself always prints.
+TEST_F(JobFilterTest, ADestinationReplacesNothingAndIsBounded) {
+    const std::string cache = folder.path + "/Library/Caches/KWO/";
+    std::filesystem::create_directories(cache);
+    const std::string id = "6F9A0C1E-1B2C-4D5E-8F90-A1B2C3D4E5F6";
+    const std::string victim = folder.path + "/victim.txt";
+    std::ofstream(victim) << "keep me";
+    std::filesystem::create_symlink(victim, cache + "Linked");
+    const char* kept[] = {"ServerInfoFile", "ConnectionErrorInfoFile", "Box 8",
+                          ".VextaReceiver-Vexta_Sample.plist", "KWO.SolvanePrinterV2.plist",
+                          "printerqueuename.txt", "Vexta.tempABC"};
+    auto keptName = [&](std::string name) { return name.ends_with("File") ? name + id + ".txt" : name; };
+    for (const char* name : kept)
+        std::ofstream(cache + keptName(name)) << "stored";
+    struct Row {
+        std::string name;
+        const char* warning;
+    };
+    std::vector<Row> rows = {
+        {"Linked", "a file of that name exists"},
+        {"Box 8", "a file of that name exists"},
+        {"kwo_timeout_override.txt", "Job destination ignored"},
+        {"MyReport" + id + ".txt", "Job destination ignored"},
+    };
+    for (const char* name : kept)
+        if (std::string(name) != "Box 8")
+            rows.push_back({keptName(name), "Job destination ignored"});
+    const std::string key = "KWO.PSData.com.vexta.print.VextaFeaturesPDE=/tmp/Vexta.tempDEST";
+    for (const Row& row : rows) {
+        std::string xml;
+        ASSERT_TRUE(JobDataFile::Write(
+            {{900, "Library/Caches/KWO/" + row.name}, {501, "%%KWODriver\n"}}, xml));
+        std::ofstream(folder.path + "/tmp/Vexta.tempDEST") << xml;
+        ASSERT_EQ(Filter(key), 0) << row.name;
+        EXPECT_NE(ReadFile(folder.path + "/out.ps").find("%%KWODriver\n"), std::string::npos);
+        EXPECT_NE(ReadFile(folder.path + "/err.txt").find(row.warning), std::string::npos)
+            << row.name << ": " << ReadFile(folder.path + "/err.txt");
+    }
+    for (const char* name : kept)
+        EXPECT_EQ(ReadFile(cache + keptName(name)), "stored") << name;
+    EXPECT_EQ(ReadFile(victim), "keep me");
+    EXPECT_TRUE(std::filesystem::is_symlink(cache + "Linked"));
+    EXPECT_FALSE(std::filesystem::exists(cache + "kwo_timeout_override.txt"));
+
+    // A job larger than the bound prints whole but leaves no copy, not even half a one.
+    std::string xml;
+    ASSERT_TRUE(JobDataFile::Write({{900, "Library/Caches/KWO/Big"}}, xml));
+    std::ofstream(folder.path + "/tmp/Vexta.tempDEST") << xml;
+    setenv("VEXTA_DESTINATION_MAX_BYTES", "100", 1);
+    EXPECT_EQ(Filter(key), 0);
+    unsetenv("VEXTA_DESTINATION_MAX_BYTES");
+    EXPECT_EQ(ReadFile(folder.path + "/out.ps"), kDocument);
+    EXPECT_NE(ReadFile(folder.path + "/err.txt").find("larger than its destination"),
+              std::string::npos);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(cache))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left.size(), std::size(kept) + 1) << "a copy or a temporary file was left";
+    EXPECT_FALSE(left.contains("Big"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "receiver/CommandReceiver.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -23,6 +24,9 @@ using Json = nlohmann::json;
 using Kind = std::string_view;
 
 constexpr int kDefaultTimeoutMs = 40000;
+// A temporary file is written in well under a second; one this old was left
+// by a receiver that was killed.
+constexpr std::chrono::seconds kStaleTemporaryAge{60};
 constexpr size_t kMaxQueueNameBytes = 127;
 
 const Json& Part(const Json& body, const char* key) {
@@ -63,7 +67,7 @@ ReceiverSettings ReceiverSettings::FromEnvironment() {
 }
 
 CommandReceiver::CommandReceiver(ReceiverSettings settings, LogSink log)
-    : mSettings(std::move(settings)), mLog(log ? std::move(log) : SystemLogSink()),
+    : mSettings(std::move(settings)), mLog(EscapingSink(std::move(log))),
       mGuard(mSettings.cacheFolder), mWriter(mSettings.cacheFolder) {}
 
 CommandReceiver::Outcome CommandReceiver::Execute(const ReceivedCommand& command) {
@@ -83,7 +87,9 @@ CommandReceiver::Outcome CommandReceiver::Execute(const ReceivedCommand& command
     auto handler = kHandlers.find(command.title);
     if (handler == kHandlers.end())
         return Refuse(command, "unknown command");
-    if (command.content.size() > kMaxContentBytes)
+    // Job data checks its size itself: refused, it still uses up its name.
+    bool jobData = handler->second == &CommandReceiver::WritePSTemp;
+    if (command.content.size() > kMaxContentBytes && !jobData)
         return Refuse(command, "the content is larger than the limit");
     std::string error;
     if (!mWriter.EnsureFolder(error)) {
@@ -91,6 +97,22 @@ CommandReceiver::Outcome CommandReceiver::Execute(const ReceivedCommand& command
         return Outcome::Failed;
     }
     return (this->*handler->second)(command);
+}
+
+bool CommandReceiver::IsOwnFileName(std::string_view name) {
+    std::string final = ReplyFileWriter::FinalNameOfTemporary(name);
+    if (!final.empty())
+        name = final;
+    return ReplyFiles::IsReplyFileName(name) || name == ReplyFiles::kAddressListCopy ||
+           ReplyFiles::IsJobDataFileName(name) || ReceiverState::IsFileName(name);
+}
+
+size_t CommandReceiver::RemoveStaleTemporaries() {
+    size_t removed = mWriter.RemoveStaleTemporaries(
+        [](std::string_view name) { return IsOwnFileName(name); }, kStaleTemporaryAge);
+    if (removed > 0)
+        mLog(LogLevel::Info, "removed " + std::to_string(removed) + " stale temporary file(s)");
+    return removed;
 }
 
 // ---- requests to the controller ----
@@ -369,8 +391,9 @@ CommandReceiver::Outcome CommandReceiver::KWOPrefs(const ReceivedCommand& comman
     cf::Ref<const cf::Object> list = cf::ReadPropertyList(command.content, &error);
     if (!cf::As<cf::Array>(list.get()))
         return Refuse(command, "the content is not a property-list array");
-    std::string path = mSettings.cacheFolder + std::string(ReplyFiles::kAddressListCopy);
-    if (!cf::WritePropertyListFile(*list, path, &error)) {
+    std::string xml;
+    if (!cf::WritePropertyList(*list, xml, &error) ||
+        !mWriter.WriteBytes(ReplyFiles::kAddressListCopy, xml, error)) {
         mLog(LogLevel::Error, command.title + ": " + error);
         return Outcome::Failed;
     }
@@ -386,7 +409,9 @@ CommandReceiver::Outcome CommandReceiver::PSTempFileName(const ReceivedCommand& 
     if (!ReplyFiles::IsJobDataFileName(name))
         return Refuse(command, name + " is not a job-data file name");
     ReceiverState state(mSettings.cacheFolder, command.queue);
-    state.SetPSTempFileName(name);
+    // Dialogs of several users may send names and data interleaved: each
+    // data text goes to a name its own user gave.
+    state.AddPendingName(command.user, name);
     std::string error;
     if (!state.Save(error)) {
         mLog(LogLevel::Error, command.title + ": " + error);
@@ -398,17 +423,18 @@ CommandReceiver::Outcome CommandReceiver::PSTempFileName(const ReceivedCommand& 
 
 CommandReceiver::Outcome CommandReceiver::WritePSTemp(const ReceivedCommand& command) {
     ReceiverState state(mSettings.cacheFolder, command.queue);
-    std::string name = state.PSTempFileName();
-    if (name.empty())
-        return Refuse(command, "no job-data file name was given before");
-    // The state file lies in a shared folder: its name is checked again.
-    if (!PathGuard::IsPlainName(name) || !ReplyFiles::IsJobDataFileName(name))
-        return Refuse(command, "the stored job-data file name is not one");
     // A name serves one job only, whatever happens to this one.
-    state.SetPSTempFileName({});
+    std::string name = state.TakePendingName(command.user);
+    if (name.empty())
+        return Refuse(command, "no job-data file name was given before by this user");
     std::string error;
     if (!state.Save(error))
         mLog(LogLevel::Error, command.title + ": " + error);
+    // The state file lies in a shared folder: its name is checked again.
+    if (!PathGuard::IsPlainName(name) || !ReplyFiles::IsJobDataFileName(name))
+        return Refuse(command, "the stored job-data file name is not one");
+    if (command.content.size() > kMaxContentBytes)
+        return Refuse(command, "the content is larger than the limit");
     if (!cf::ReadPropertyList(command.content))
         return Refuse(command, "the job data is not a property list");
     if (!mWriter.CreateExclusive(name, command.content, error))
@@ -422,6 +448,8 @@ CommandReceiver::Outcome CommandReceiver::PSKWDestination(const ReceivedCommand&
     std::string name = mGuard.CacheFileName(command.content, reason);
     if (name.empty())
         return Refuse(command, reason);
+    if (name.starts_with(".") || IsOwnFileName(name))
+        return Refuse(command, name + " is not a destination file name");
     ReceiverState state(mSettings.cacheFolder, command.queue);
     state.SetPSKWDestination(mSettings.cacheFolder + name);
     std::string error;

@@ -19,6 +19,7 @@ struct ReceivedCommand {
     std::string title;   // "Command_..."
     std::string content; // the command's text
     std::string queue;   // the queue it came through (for printerqueuename.txt)
+    std::string user;    // who submitted it, as the print system tells
 };
 
 struct ReceiverSettings {
@@ -44,6 +45,13 @@ public:
     CommandReceiver(ReceiverSettings settings, LogSink log);
 
     Outcome Execute(const ReceivedCommand& command);
+
+    // Removes what an earlier receiver, killed while writing, left in the
+    // cache folder; returns how many files went.
+    size_t RemoveStaleTemporaries();
+    // A name of a file the receiver itself writes or keeps in the cache
+    // folder (reply, state, address list, job data), temporary ones included.
+    static bool IsOwnFileName(std::string_view name);
 
     static constexpr size_t kMaxContentBytes = 4u << 20;
     // Requests with the standard head are small: a path, an address, keys.

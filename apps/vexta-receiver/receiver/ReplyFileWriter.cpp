@@ -1,8 +1,11 @@
 #include "receiver/ReplyFileWriter.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,6 +119,47 @@ bool ReplyFileWriter::CreateExclusive(std::string_view name, std::string_view by
                                 : ErrorText("cannot create", name);
     unlink(temp.c_str());
     return ok;
+}
+
+std::string ReplyFileWriter::FinalNameOfTemporary(std::string_view name) {
+    constexpr size_t kRandom = 6; // mkostemp's "XXXXXX"
+    if (name.size() < 2 + kRandom + 1 || name.front() != '.')
+        return {};
+    std::string_view random = name.substr(name.size() - kRandom);
+    for (char c : random)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return {};
+    if (name[name.size() - kRandom - 1] != '.')
+        return {};
+    return std::string(name.substr(1, name.size() - kRandom - 2));
+}
+
+size_t ReplyFileWriter::RemoveStaleTemporaries(
+    const std::function<bool(std::string_view)>& isOurs, std::chrono::seconds age) const {
+    int folder = open(mFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return 0;
+    DIR* dir = fdopendir(folder);
+    if (!dir) {
+        close(folder);
+        return 0;
+    }
+    size_t removed = 0;
+    const time_t latest = time(nullptr) - static_cast<time_t>(age.count());
+    while (dirent* entry = readdir(dir)) {
+        std::string final = FinalNameOfTemporary(entry->d_name);
+        if (final.empty() || !isOurs(final))
+            continue;
+        struct stat status {};
+        if (fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode) || status.st_mtime > latest)
+            continue;
+        // unlinkat removes the entry itself, never what a link points at.
+        if (unlinkat(folder, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 std::u32string ReplyFileWriter::DecodeUTF8(std::string_view utf8) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/BoundedFile.h"
 #include "platform/cf/CFDictionary.h"
 #include "platform/cf/CFString.h"
 #include "platform/cf/PropertyList.h"
@@ -19,34 +20,11 @@ namespace {
 // Room for the content limit with XML escapes around it.
 constexpr size_t kMaxCommandFileBytes = 6 * CommandReceiver::kMaxContentBytes;
 
-bool ReadBounded(const std::string& path, std::string& bytes) {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status {};
-    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-              static_cast<size_t>(status.st_size) <= kMaxCommandFileBytes;
-    char buffer[65536];
-    while (ok) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        bytes.append(buffer, static_cast<size_t>(got));
-        ok = bytes.size() <= kMaxCommandFileBytes;
-    }
-    close(fd);
-    return ok;
-}
-
 } // namespace
 
 SpoolReader::SpoolReader(std::string folder, std::string defaultQueue, LogSink log)
     : mFolder(std::move(folder)), mDefaultQueue(std::move(defaultQueue)),
-      mLog(log ? std::move(log) : SystemLogSink()) {
+      mLog(EscapingSink(std::move(log))) {
     if (mFolder.empty() || mFolder.back() != '/')
         mFolder += '/';
 }
@@ -82,7 +60,9 @@ std::vector<std::string> SpoolReader::Pending() const {
 
 std::optional<ReceivedCommand> SpoolReader::Read(const std::string& name) const {
     std::string bytes;
-    if (!ReadBounded(mFolder + name, bytes))
+    struct stat status {};
+    if (platform::BoundedFile::Read(mFolder + name, kMaxCommandFileBytes, bytes, nullptr,
+                                    &status) != platform::BoundedFile::Status::Ok)
         return std::nullopt;
     cf::Ref<const cf::Object> object = cf::ReadPropertyList(bytes);
     const auto* dictionary = cf::As<cf::Dictionary>(object.get());
@@ -97,16 +77,37 @@ std::optional<ReceivedCommand> SpoolReader::Read(const std::string& name) const 
     command.title = title->ToUTF8();
     command.content = content->ToUTF8();
     command.queue = queue && !queue->IsEmpty() ? queue->ToUTF8() : mDefaultQueue;
+    // The sender wrote the file, so its owner is the user who submitted it.
+    command.user = std::to_string(status.st_uid);
     return command;
+}
+
+bool SpoolReader::SetAside(const std::string& name) {
+    struct stat status {};
+    if (fstatat(AT_FDCWD, (mFolder + name).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISREG(status.st_mode))
+        return false;
+    // Only a file can be a command. Anything else would block the read (a
+    // FIFO) or never go away (a folder) and hold up every later command.
+    std::string aside = mFolder + "." + name + ".rejected";
+    if (rename((mFolder + name).c_str(), aside.c_str()) == 0) {
+        mLog(LogLevel::Error, name + " is not a regular file; moved aside to ." + name +
+                                  ".rejected");
+    } else if (mSkipped.insert({status.st_dev, status.st_ino}).second) {
+        mLog(LogLevel::Error, name + " is not a regular file and cannot be moved aside (" +
+                                  std::strerror(errno) + "); skipped");
+    }
+    return true;
 }
 
 size_t SpoolReader::Drain(CommandReceiver& receiver) {
     size_t taken = 0;
     for (;;) {
         std::vector<std::string> names = Pending();
-        if (names.empty())
-            return taken;
+        size_t before = taken;
         for (const std::string& name : names) {
+            if (SetAside(name))
+                continue;
             if (std::optional<ReceivedCommand> command = Read(name))
                 receiver.Execute(*command);
             else
@@ -118,6 +119,9 @@ size_t SpoolReader::Drain(CommandReceiver& receiver) {
             }
             ++taken;
         }
+        // Only entries set aside are left: nothing more to run.
+        if (taken == before)
+            return taken;
     }
 }
 

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 #include "receiver/CommandReceiver.h"
@@ -22,7 +25,9 @@ public:
     // One command file; nothing when it is damaged or too large.
     std::optional<ReceivedCommand> Read(const std::string& name) const;
     // Executes and removes every waiting command (also damaged ones, which are
-    // only removed); returns how many files were taken.
+    // only removed; entries that are not regular files are moved aside to
+    // ".<name>.rejected", or skipped when they cannot be); returns how many
+    // files were taken.
     size_t Drain(CommandReceiver& receiver);
 
     const std::string& Folder() const { return mFolder; }
@@ -31,9 +36,14 @@ public:
     static std::string QueueOfFolder(const std::string& folder);
 
 private:
+    // True when `name` is not a regular file and was moved aside or skipped.
+    bool SetAside(const std::string& name);
+
     std::string mFolder; // ends with "/"
     std::string mDefaultQueue;
     LogSink mLog;
+    std::set<std::pair<dev_t, ino_t>> mSkipped; // logged once, not moved
+
 };
 
 } // namespace vexta::receiver
