@@ -14,9 +14,9 @@ struct ControllerAnswer {
     enum class Status {
         Ok,          // 200 with a JSON body
         NotFound,    // 404: the controller has no such item
-        Unreachable, // no connection, or no answer in time
+        Unreachable, // no connection, or no whole answer in time
         Refused,     // any other status
-        BadAnswer,   // not JSON, or larger than the limit
+        BadAnswer,   // not HTTP or JSON, or over a size, depth or count bound
     };
     Status status = Status::Unreachable;
     nlohmann::json body;
@@ -25,7 +25,8 @@ struct ControllerAnswer {
 
 class ControllerClient {
 public:
-    // `address` must already have passed CommandHead::IsControllerAddress.
+    // `address` must already have passed CommandHead::IsControllerAddress;
+    // `timeoutMs` bounds each Get as a whole.
     ControllerClient(std::string address, int port, int timeoutMs);
 
     ControllerAnswer Get(std::string_view path,
