@@ -3,7 +3,9 @@
 //   1. a full request's round trip (send → the two awaited reply files), one
 //      command at a time on an idle queue;
 //   2. the same while the queue prints a large PostScript job ahead of it.
-// Prints its figures (milliseconds).
+// Prints its figures (milliseconds). With VEXTA_BENCH_TIMES set, each
+// command's send, sent and reply times also go to standard error as epoch
+// seconds, to be laid beside a system-call trace (strace -ttt) of the run.
 //
 //   bench_CommandQueueBench [commands=30] [job-megabytes=200]
 #include <algorithm>
@@ -141,17 +143,29 @@ int main(int argc, char** argv) {
         } else {
             int watch = inotify_init1(IN_CLOEXEC);
             inotify_add_watch(watch, cache.c_str(), IN_MOVED_TO);
+            const bool times = std::getenv("VEXTA_BENCH_TIMES") != nullptr;
+            auto epoch = [] {
+                return std::chrono::duration<double>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                    .count();
+            };
             auto request = [&](int timeoutMs, double* sendMs) {
                 std::string id = cf::NewUUIDText();
+                double sendAt = epoch();
                 auto start = Clock::now();
                 system->SendCommand(*printer, "Command_GetServerData",
                                     id + "::DELIMIT::127.0.0.1::DELIMIT::/tmp/VextaSample.ppd");
+                double sentAt = epoch();
                 if (sendMs)
                     *sendMs = Ms(Clock::now() - start);
                 bool answered =
                     AwaitFiles(watch, {"BidiDataFile" + id + ".txt", "ServerInfoFile" + id + ".txt"},
                                cache, timeoutMs);
-                return answered ? Ms(Clock::now() - start) : -1.0;
+                double took = Ms(Clock::now() - start);
+                if (times)
+                    std::fprintf(stderr, "command send=%.6f sent=%.6f reply=%.6f\n", sendAt,
+                                 sentAt, epoch());
+                return answered ? took : -1.0;
             };
 
             request(30000, nullptr); // the first start of every program
