@@ -358,9 +358,11 @@ Result Connect(const std::string& host, int port, Clock::time_point deadline, So
 } // namespace
 
 Result BoundedHttpGet::Fetch(const std::string& host, int port, const std::string& target,
-                             Clock::time_point deadline, size_t maxBodyBytes) {
+                             Clock::time_point connectBy, Clock::time_point deadline,
+                             size_t maxBodyBytes) {
     Socket socket;
-    if (Result connected = Connect(host, port, deadline, socket); connected.error != Error::None)
+    if (Result connected = Connect(host, port, std::min(connectBy, deadline), socket);
+        connected.error != Error::None)
         return connected;
 
     std::string request = "GET " + target + " HTTP/1.1\r\nHost: " + host + ":" +

@@ -32,8 +32,10 @@ public:
     static constexpr size_t kMaxHeadBytes = 64u << 10;
 
     // `target` is the request target as sent: path and query, already encoded.
+    // The connection must stand by `connectBy` (at the latest `deadline`).
     static Result Fetch(const std::string& host, int port, const std::string& target,
-                        Clock::time_point deadline, size_t maxBodyBytes);
+                        Clock::time_point connectBy, Clock::time_point deadline,
+                        size_t maxBodyBytes);
 };
 
 } // namespace vexta::receiver

@@ -41,11 +41,14 @@ ControllerClient::ControllerClient(std::string address, int port, int timeoutMs)
 ControllerAnswer
 ControllerClient::Get(std::string_view path,
                       const std::vector<std::pair<std::string, std::string>>& query) const {
-    // One deadline for connecting, the head and the body together.
-    auto deadline =
-        BoundedHttpGet::Clock::now() + std::chrono::milliseconds(std::max(mTimeoutMs, 0));
-    BoundedHttpGet::Result result = BoundedHttpGet::Fetch(
-        mAddress, mPort, std::string(path) + QueryText(query), deadline, kMaxAnswerBytes);
+    // One deadline for connecting, the head and the body together. An address
+    // that never answers is given up well before the panel's own wait ends,
+    // so that it learns of the connection error rather than timing out.
+    auto start = BoundedHttpGet::Clock::now();
+    auto deadline = start + std::chrono::milliseconds(std::max(mTimeoutMs, 0));
+    BoundedHttpGet::Result result =
+        BoundedHttpGet::Fetch(mAddress, mPort, std::string(path) + QueryText(query),
+                              start + kMaxConnectTime, deadline, kMaxAnswerBytes);
 
     ControllerAnswer answer;
     answer.detail = std::move(result.detail);

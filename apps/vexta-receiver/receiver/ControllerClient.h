@@ -1,6 +1,7 @@
 // Asks the controller at a request's address (protocol in ControllerProtocol.h).
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,7 @@ public:
                          const std::vector<std::pair<std::string, std::string>>& query = {}) const;
 
     static constexpr size_t kMaxAnswerBytes = 16u << 20;
+    static constexpr std::chrono::milliseconds kMaxConnectTime{5000};
 
 private:
     std::string mAddress;
