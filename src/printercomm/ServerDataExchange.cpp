@@ -36,7 +36,10 @@ ServerDataExchange::RequestFullServerData(platform::printing::Printer const& pri
 
     result.outcome = mWait.ForFullReply(result.identifier);
     if (result.outcome == WaitResult::ConnectionError) {
-        if (std::optional<std::string> queue = ReadPrinterQueueName(PrinterQueueNamePath())) {
+        // The file is shared by every queue: when another queue's error wrote
+        // it last, its jobs and its file are that queue's dialog's to handle.
+        std::optional<std::string> queue = ReadPrinterQueueName(PrinterQueueNamePath());
+        if (queue && *queue == printer.queueName) {
             mSystem.CancelAllJobs(*queue);
             mSystem.CancelCurrentJob(*queue);
             Send(printer, ServerCommands::PrinterQueueNameTXTDelete());

@@ -29,8 +29,8 @@ struct FullRequestResult {
     std::string identifier;      // the new launch identifier
     int sendStatus = 0;          // the print system's answer to the request
     bool addressChanged = false; // the panel forgets its server-preset keys
-    // The queue whose jobs a connection error cancelled (read from
-    // "printerqueuename.txt"), when there was one.
+    // The queue whose jobs a connection error cancelled (this printer's, when
+    // "printerqueuename.txt" named it).
     std::optional<std::string> cancelledQueue;
 };
 
@@ -66,8 +66,8 @@ public:
     // The full request: deletes the previous launch's files, makes a new
     // launch identifier, sends "Command_GetServerData" with the head and the
     // dynamic keys, remembers the address in `previousIP` and waits. On a
-    // connection error the jobs of the queue named in "printerqueuename.txt"
-    // are cancelled and that file is deleted through the queue.
+    // connection error, when "printerqueuename.txt" names this printer's
+    // queue, its jobs are cancelled and that file is deleted through the queue.
     FullRequestResult RequestFullServerData(platform::printing::Printer const& printer,
                                             std::string_view address, std::string_view ppdPath,
                                             std::string_view dynamicPPDKeys);

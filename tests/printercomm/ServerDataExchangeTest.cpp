@@ -69,7 +69,7 @@ TEST_F(ServerDataExchangeTest, FullRequestSendsTheHeadAndWaitsForTheReceiver) {
         exchange.RequestFullServerData(printer, "10.0.0.6", "/tmp/a.ppd", "").addressChanged);
 }
 
-TEST_F(ServerDataExchangeTest, ConnectionErrorCancelsTheNamedQueue) {
+TEST_F(ServerDataExchangeTest, ConnectionErrorCancelsOnlyItsOwnQueue) {
     system.onCommand = [](SentCommand const& command) {
         if (command.title != "Command_GetServerData")
             return;
@@ -86,22 +86,29 @@ TEST_F(ServerDataExchangeTest, ConnectionErrorCancelsTheNamedQueue) {
     EXPECT_EQ(system.sent[1].title, "Command_printerqueuenameTXTDelete");
     EXPECT_EQ(system.sent[1].content, "");
 
-    // Without the queue-name file nothing is cancelled and nothing deleted.
-    std::filesystem::remove(PrinterQueueNamePath());
-    system.onCommand = [](SentCommand const& command) {
-        if (command.title == "Command_GetServerData")
-            WriteBytes(ReplyFilePath(ReplyFile::ConnectionErrorInfo,
-                                     command.content.substr(0, command.content.find(':'))),
-                       "");
-    };
-    system.sent.clear();
-    system.cancels.clear();
-    FullRequestResult const again =
-        exchange.RequestFullServerData(printer, "192.0.2.1", "/tmp/a.ppd", "");
-    EXPECT_EQ(again.outcome, WaitResult::ConnectionError);
-    EXPECT_FALSE(again.cancelledQueue);
-    EXPECT_TRUE(system.cancels.empty());
-    EXPECT_EQ(system.sent.back().title, "Command_GetServerData");
+    // Without the queue-name file, or when another queue's connection error
+    // wrote it last (one file serves every queue), nothing is cancelled and
+    // the file is left for that queue's dialog.
+    for (char const* named : {"", "Vexta_Other\n", "Vexta_Test_2\n"}) {
+        std::filesystem::remove(PrinterQueueNamePath());
+        if (*named)
+            WriteBytes(PrinterQueueNamePath(), named);
+        system.onCommand = [](SentCommand const& command) {
+            if (command.title == "Command_GetServerData")
+                WriteBytes(ReplyFilePath(ReplyFile::ConnectionErrorInfo,
+                                         command.content.substr(0, command.content.find(':'))),
+                           "");
+        };
+        system.sent.clear();
+        system.cancels.clear();
+        FullRequestResult const again =
+            exchange.RequestFullServerData(printer, "192.0.2.1", "/tmp/a.ppd", "");
+        EXPECT_EQ(again.outcome, WaitResult::ConnectionError) << named;
+        EXPECT_FALSE(again.cancelledQueue) << named;
+        EXPECT_TRUE(system.cancels.empty()) << named;
+        EXPECT_EQ(system.sent.back().title, "Command_GetServerData") << named;
+        EXPECT_EQ(std::filesystem::exists(PrinterQueueNamePath()), *named != '\0') << named;
+    }
 }
 
 TEST_F(ServerDataExchangeTest, UpdateRefreshAndDeleteCommands) {

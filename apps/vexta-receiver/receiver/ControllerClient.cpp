@@ -1,10 +1,39 @@
 #include "receiver/ControllerClient.h"
 
-#include <chrono>
+#include <algorithm>
+#include <cctype>
 
-#include <httplib.h>
+#include "receiver/BoundedHttpGet.h"
+#include "receiver/BoundedJsonParser.h"
 
 namespace vexta::receiver {
+namespace {
+
+// Everything but the unreserved characters is escaped.
+std::string QueryText(const std::vector<std::pair<std::string, std::string>>& query) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    auto append = [&text](const std::string& part) {
+        for (unsigned char c : part) {
+            if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+                text += static_cast<char>(c);
+            } else {
+                text += '%';
+                text += kHex[c >> 4];
+                text += kHex[c & 15];
+            }
+        }
+    };
+    for (const auto& [name, value] : query) {
+        text += text.empty() ? '?' : '&';
+        append(name);
+        text += '=';
+        append(value);
+    }
+    return text;
+}
+
+} // namespace
 
 ControllerClient::ControllerClient(std::string address, int port, int timeoutMs)
     : mAddress(std::move(address)), mPort(port), mTimeoutMs(timeoutMs) {}
@@ -12,56 +41,42 @@ ControllerClient::ControllerClient(std::string address, int port, int timeoutMs)
 ControllerAnswer
 ControllerClient::Get(std::string_view path,
                       const std::vector<std::pair<std::string, std::string>>& query) const {
-    httplib::Client client(mAddress, mPort);
-    auto timeout = std::chrono::milliseconds(mTimeoutMs);
-    client.set_connection_timeout(std::min(timeout, std::chrono::milliseconds(5000)));
-    client.set_read_timeout(timeout);
-    client.set_write_timeout(timeout);
-
-    httplib::Params params(query.begin(), query.end());
-    std::string body;
-    bool tooLarge = false;
-    int status = 0;
-    auto result = client.Get(
-        std::string(path), params, httplib::Headers{},
-        [&](const httplib::Response& response) {
-            status = response.status;
-            return true;
-        },
-        [&](const char* data, size_t length) {
-            if (body.size() + length > kMaxAnswerBytes) {
-                tooLarge = true;
-                return false;
-            }
-            body.append(data, length);
-            return true;
-        });
+    // One deadline for connecting, the head and the body together. An address
+    // that never answers is given up well before the panel's own wait ends,
+    // so that it learns of the connection error rather than timing out.
+    auto start = BoundedHttpGet::Clock::now();
+    auto deadline = start + std::chrono::milliseconds(std::max(mTimeoutMs, 0));
+    BoundedHttpGet::Result result =
+        BoundedHttpGet::Fetch(mAddress, mPort, std::string(path) + QueryText(query),
+                              start + kMaxConnectTime, deadline, kMaxAnswerBytes);
 
     ControllerAnswer answer;
-    if (tooLarge) {
+    answer.detail = std::move(result.detail);
+    switch (result.error) {
+    case BoundedHttpGet::Error::None:
+        break;
+    case BoundedHttpGet::Error::Malformed:
+    case BoundedHttpGet::Error::TooLarge:
         answer.status = ControllerAnswer::Status::BadAnswer;
-        answer.detail = "the answer is larger than the limit";
         return answer;
-    }
-    if (!result) {
+    case BoundedHttpGet::Error::Connect:
+    case BoundedHttpGet::Error::TimedOut:
+    case BoundedHttpGet::Error::Closed:
         answer.status = ControllerAnswer::Status::Unreachable;
-        answer.detail = httplib::to_string(result.error());
         return answer;
     }
-    if (status == 404) {
+    if (result.status == 404) {
         answer.status = ControllerAnswer::Status::NotFound;
         answer.detail = "not found";
         return answer;
     }
-    if (status != 200) {
+    if (result.status != 200) {
         answer.status = ControllerAnswer::Status::Refused;
-        answer.detail = "status " + std::to_string(status);
+        answer.detail = "status " + std::to_string(result.status);
         return answer;
     }
-    answer.body = nlohmann::json::parse(body, nullptr, false);
-    if (answer.body.is_discarded()) {
+    if (!BoundedJsonParser::Parse(result.body, answer.body, answer.detail)) {
         answer.status = ControllerAnswer::Status::BadAnswer;
-        answer.detail = "the answer is not JSON";
         return answer;
     }
     answer.status = ControllerAnswer::Status::Ok;
