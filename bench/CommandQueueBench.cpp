@@ -132,10 +132,9 @@ int main(int argc, char** argv) {
 
     int status = 1;
     {
-        testsupport::PrivateCupsd cupsd(
-            {BuildDir() + "/apps/vexta-receiver/vexta-command",
-             BuildDir() + "/apps/vexta-jobdata/vexta-jobdata"},
-            {{"KWO_ROOT", root}, {"VEXTA_CONTROLLER_PORT", port}});
+        testsupport::PrivateCupsd cupsd({BuildDir() + "/apps/vexta-receiver/vexta-command",
+                                         BuildDir() + "/apps/vexta-jobdata/vexta-jobdata"},
+                                        {{"KWO_ROOT", root}, {"VEXTA_CONTROLLER_PORT", port}});
         auto system = platform::printing::CreateCupsPrintSystem(cupsd.Server());
         auto printer = cupsd.Running() ? system->FindPrinter(cupsd.kQueue) : std::nullopt;
         if (!printer) {
@@ -158,13 +157,13 @@ int main(int argc, char** argv) {
                 double sentAt = epoch();
                 if (sendMs)
                     *sendMs = Ms(Clock::now() - start);
-                bool answered =
-                    AwaitFiles(watch, {"BidiDataFile" + id + ".txt", "ServerInfoFile" + id + ".txt"},
-                               cache, timeoutMs);
+                bool answered = AwaitFiles(
+                    watch, {"BidiDataFile" + id + ".txt", "ServerInfoFile" + id + ".txt"}, cache,
+                    timeoutMs);
                 double took = Ms(Clock::now() - start);
                 if (times)
-                    std::fprintf(stderr, "command send=%.6f sent=%.6f reply=%.6f\n", sendAt,
-                                 sentAt, epoch());
+                    std::fprintf(stderr, "command send=%.6f sent=%.6f reply=%.6f\n", sendAt, sentAt,
+                                 epoch());
                 return answered ? took : -1.0;
             };
 

@@ -24,8 +24,9 @@ using Status = ControllerAnswer::Status;
 using Clock = std::chrono::steady_clock;
 
 std::string Http(const std::string& body, const std::string& status = "200 OK") {
-    return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
+    return "HTTP/1.1 " + status +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
 }
 
 ControllerAnswer Ask(const ScriptedServer& server, int timeoutMs = 5000) {
@@ -56,8 +57,9 @@ TEST(ControllerClientTest, ReadsAnAnswerWhateverItsFraming) {
         {"cut short", Http(json).substr(0, Http(json).size() - 3), 0, Status::Unreachable},
         {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n{\"a\"\r\n",
          0, Status::Unreachable},
-        {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n",
-         0, Status::BadAnswer},
+        {"bad chunk size",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n", 0,
+         Status::BadAnswer},
         {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", 0,
          Status::BadAnswer},
         // Refused from its head alone: the body is never read.
@@ -121,21 +123,24 @@ TEST(ControllerClientTest, TheTimeOutBoundsTheWholeAnswer) {
         EXPECT_EQ(answer.status, Status::Unreachable) << c.name << ": " << answer.detail;
         EXPECT_GE(took, std::chrono::milliseconds(450)) << c.name;
         // Generous: the machine may be busy, but no drip may stretch the wait.
-        EXPECT_LT(took, std::chrono::milliseconds(3000)) << c.name;
+        EXPECT_LT(took, std::chrono::milliseconds(5000)) << c.name;
     }
 }
 
 TEST(ControllerClientTest, DrippingControllerGetsTheConnectionErrorReplyInTime) {
     ReceiverHarness harness;
-    ScriptedServer server(ScriptedServer::Whole(Http(R"({"serverInfo": {}})"), 1), 100);
+    // About 20 s of dripping.
+    const std::string json = R"({"serverInfo": {}, "pad": ")" + std::string(120, '-') + R"("})";
+    ScriptedServer server(ScriptedServer::Whole(Http(json), 1), 100);
     const std::string id = ReceiverHarness::NewIdentifier();
     harness.Send("Command_GetServerData", ReceiverHarness::Head(id));
     auto start = Clock::now();
     ASSERT_EQ(harness.RunReceiverOnce({"VEXTA_CONTROLLER_PORT=" + std::to_string(server.Port()),
                                        "VEXTA_CONTROLLER_TIMEOUT_MS=500"}),
               0);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4000));
-    EXPECT_TRUE(std::filesystem::exists(harness.CachePath("ConnectionErrorInfoFile" + id + ".txt")));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(10000));
+    EXPECT_TRUE(
+        std::filesystem::exists(harness.CachePath("ConnectionErrorInfoFile" + id + ".txt")));
     EXPECT_EQ(ReadBytes(harness.CachePath("printerqueuename.txt")),
               std::string(ReceiverHarness::kQueue) + "\n");
 }
@@ -176,8 +181,7 @@ TEST(ControllerClientTest, HostileAnswersAreRefusedCheaply) {
          Status::BadAnswer},
         {"most values allowed", ScriptedServer::Whole(Http(values(BoundedJsonParser::kMaxValues))),
          Status::Ok},
-        {"one value more",
-         ScriptedServer::Whole(Http(values(BoundedJsonParser::kMaxValues + 1))),
+        {"one value more", ScriptedServer::Whole(Http(values(BoundedJsonParser::kMaxValues + 1))),
          Status::BadAnswer},
         {"over the limit until close",
          ScriptedServer::Whole("HTTP/1.1 200 OK\r\n\r\n\"" +

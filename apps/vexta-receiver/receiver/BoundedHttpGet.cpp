@@ -345,7 +345,8 @@ Result Connect(const std::string& host, int port, Clock::time_point deadline, So
             return TimedOut();
         int error = 0;
         socklen_t size = sizeof error;
-        if (wait == Wait::Failed || getsockopt(socket.Fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+        if (wait == Wait::Failed ||
+            getsockopt(socket.Fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0)
             error = errno;
         if (error == 0)
             return Result{Error::None, 0, {}, {}};
