@@ -544,6 +544,21 @@ TEST_F(PrintDialogWindowTest, RealPanelHasItsTabAndScreenshots) {
     EXPECT_FALSE(vexta_test::SaveScreenshot(window, "print-dialog").empty());
     window.tabs()->setCurrentIndex(1);
     EXPECT_FALSE(vexta_test::SaveScreenshot(window, "print-dialog-panel").empty());
+
+    // The panel's rows take Alt keys the dialog's own buttons and tabs leave free.
+    auto keyOf = [](const QString& text) {
+        qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+        return at < 0 ? QChar() : text[at + 1].toLower();
+    };
+    std::set<QChar> dialogKeys{keyOf(window.printButton()->text()), keyOf(window.tabs()->tabText(0))};
+    int rows = 0;
+    for (QLabel* label : page->findChildren<QLabel*>())
+        if (label->buddy() && !label->text().isEmpty()) {
+            ++rows;
+            EXPECT_FALSE(keyOf(label->text()).isNull()) << label->text().toStdString();
+            EXPECT_EQ(dialogKeys.count(keyOf(label->text())), 0u) << label->text().toStdString();
+        }
+    EXPECT_GE(rows, 3);
     window.reject();
     EXPECT_FALSE(host->IsOpen());
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,6 +43,14 @@ QList<QWidget*> KeyedWidgets(QWidget* root) {
             widgets.append(widget);
     }
     return widgets;
+}
+
+// Outside every tab page: seen whichever tab is in front.
+bool InSharedArea(QWidget* widget) {
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (up->inherits("QStackedWidget"))
+            return false;
+    return true;
 }
 
 QString TextOf(QWidget* widget) {
@@ -159,6 +168,16 @@ QStringList VextaPanelView::MarkedTexts() const {
         texts << TextOf(widget);
     for (QWidget* widget : KeyedWidgets(mAddress))
         texts << TextOf(widget);
+    // The host window's keys that stay live beside the panel (its buttons and
+    // tab titles, not the widgets of its other tabs).
+    if (QWidget* top = window(); top && top != this) {
+        for (QWidget* widget : KeyedWidgets(top))
+            if (!isAncestorOf(widget) && InSharedArea(widget))
+                texts << TextOf(widget);
+        for (QTabBar* bar : top->findChildren<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                texts << bar->tabText(i);
+    }
     return texts;
 }
 
