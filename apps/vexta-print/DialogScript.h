@@ -6,6 +6,9 @@
 //   paper custom NAME W H       a custom paper, W x H points
 //   orientation portrait|landscape|reverse-portrait|reverse-landscape
 //   copies N                    1 to 9999
+//   pages all|RANGES            every page, or pages such as 1-3,5
+//   reverse on|off              print the pages last to first
+//   option KEY CHOICE           a choice of the queue's own options (no panel)
 //   panel ACTION [ARGS...]      an action of the panel's own vocabulary
 //   show                        show the panel again and print all it shows
 //   print FILE                  print FILE and close the dialog
@@ -22,7 +25,9 @@
 #include "ScriptSyntax.h"
 
 struct DialogAction {
-    enum class Kind { Queue, Paper, Orientation, Copies, Panel, Show, Print, Cancel };
+    enum class Kind {
+        Queue, Paper, Orientation, Copies, Pages, Reverse, Option, Panel, Show, Print, Cancel
+    };
     Kind kind = Kind::Show;
     std::vector<std::string> arguments; // without the verb
     int line = 0;                       // 1-based line of the script

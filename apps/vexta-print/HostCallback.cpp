@@ -1,7 +1,10 @@
 #include "HostCallback.h"
 
 void HostCallback::willChangePPDOptionKeyValue(std::string_view key, std::string_view choice) {
-    mReportedChoices.emplace_back(std::string(key), std::string(choice));
+    std::string keyword(key), option(choice);
+    mReportedChoices.emplace_back(keyword, option);
+    if (mChoiceHandler)
+        mChoiceHandler(keyword, option);
 }
 
 int HostCallback::addObserver(std::string_view name, std::function<void()> handler) {

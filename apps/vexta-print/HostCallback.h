@@ -25,6 +25,10 @@ public:
     }
 
     void willChangePPDOptionKeyValue(std::string_view key, std::string_view choice) override;
+    // Called with every choice a panel reports, after it is recorded.
+    void SetChoiceHandler(std::function<void(const std::string&, const std::string&)> handler) {
+        mChoiceHandler = std::move(handler);
+    }
 
     int addObserver(std::string_view name, std::function<void()> handler) override;
     void removeObserver(int token) override;
@@ -52,4 +56,5 @@ private:
     std::map<int, Observer> mObservers;
     int mNextToken = 1;
     std::vector<std::pair<std::string, std::string>> mReportedChoices;
+    std::function<void(const std::string&, const std::string&)> mChoiceHandler;
 };

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "platform/Log.h"
+#include "platform/printing/JobOptions.h"
+#include "platform/printing/PageRanges.h"
 #include "platform/printing/PrintSession.h"
 
 namespace pde = platform::pde;
@@ -27,6 +29,7 @@ struct PrintDialogHost::Dialog {
     printing::PrintSettings settings;
     printing::PageFormat pageFormat;
     QueuePapers papers;
+    std::unique_ptr<printing::PPDOptionSet> options;
     std::unique_ptr<HostCallback> callback;
     // Declared last: deleted first, while everything they were handed lives.
     std::vector<OpenPanel> panels;
@@ -115,6 +118,18 @@ void PrintDialogHost::LoadPlugIns() {
              << " (" << plugIn->Bundle().Path() << ")\n";
     if (mPlugIns.empty())
         mOut << "no plug-ins found\n";
+}
+
+std::optional<PrintDialogHost::QueueState> PrintDialogHost::StateOf(const std::string& queue) {
+    std::optional<printing::Printer> printer = mSystem.FindPrinter(queue);
+    if (!printer)
+        return std::nullopt;
+    QueueState state;
+    state.processing = printer->state == printing::PrinterState::Processing;
+    state.stopped = printer->state == printing::PrinterState::Stopped;
+    state.message = printer->stateMessage;
+    state.makeAndModel = printer->makeAndModel;
+    return state;
 }
 
 size_t PrintDialogHost::PanelCount() const {
@@ -235,6 +250,8 @@ bool PrintDialogHost::ChooseQueue(const std::string& queue, std::string* error) 
 
     dialog->callback =
         std::make_unique<HostCallback>(dialog->session, dialog->settings, dialog->pageFormat);
+    dialog->callback->SetChoiceHandler(
+        [this](const std::string& key, const std::string& choice) { PanelChose(key, choice); });
     printing::SetCurrentPrintSession(&dialog->session);
     mDialog = std::move(dialog);
 
@@ -262,8 +279,10 @@ bool PrintDialogHost::ChooseQueue(const std::string& queue, std::string* error) 
         if (!open.panel->restoreValuesAndReturnError(&why))
             mOut << "  restore failed: " << why << "\n";
     }
-    if (mDialog->panels.empty())
+    if (mDialog->panels.empty()) {
         mOut << "no panel for this queue\n";
+        OpenQueueOptions();
+    }
     ShowPanels();
     WritePanels(true);
     return true;
@@ -283,10 +302,60 @@ bool PrintDialogHost::ChoosePaper(const std::string& name, std::string* error) {
     }
     mDialog->pageFormat.SetPaper(QueuePapers::PaperInfoFor(*paper));
     mDialog->pageFormat.StorePaperTicket(mDialog->settings);
+    if (mDialog->options)
+        mDialog->options->Choose("PageSize", paper->name);
     mOut << "paper " << mDialog->pageFormat.GetPaper().paperName << "\n";
     mDialog->callback->Post(pde::kPrintDestinationPaperDidChangeNotification);
     WritePanels(false);
     return true;
+}
+
+void PrintDialogHost::PanelChose(const std::string& key, const std::string& choice) {
+    if (!mDialog || key != "PageSize")
+        return;
+    std::optional<QueuePapers::Paper> paper = mDialog->papers.Find(choice);
+    const printing::PaperInfo& now = mDialog->pageFormat.GetPaper();
+    if (!paper || (!now.customPaper && now.ppdPaperName == paper->name))
+        return;
+    // The panel already shows it: no paper notification back to the panels.
+    mDialog->pageFormat.SetPaper(QueuePapers::PaperInfoFor(*paper));
+    mDialog->pageFormat.StorePaperTicket(mDialog->settings);
+    mOut << "paper " << mDialog->pageFormat.GetPaper().paperName << " (chosen in a panel)\n";
+    if (mPaperListener)
+        mPaperListener();
+}
+
+std::string PrintDialogHost::PaperConflict(const std::string& name) const {
+    if (!mDialog)
+        return {};
+    if (mDialog->options)
+        return OptionConflict("PageSize", name);
+    for (auto& open : mDialog->panels) {
+        std::string why = open.panel->choiceConflict("PageSize", name);
+        if (!why.empty())
+            return why;
+    }
+    return {};
+}
+
+std::vector<PrintDialogHost::Conflict> PrintDialogHost::Conflicts() const {
+    std::vector<Conflict> conflicts;
+    if (!mDialog)
+        return conflicts;
+    const printing::PaperInfo& paper = mDialog->pageFormat.GetPaper();
+    if (!paper.customPaper && !paper.ppdPaperName.empty())
+        if (std::string why = PaperConflict(paper.ppdPaperName); !why.empty())
+            conflicts.push_back({"PageSize", paper.ppdPaperName, why});
+    if (mDialog->options && mDialog->options->HasConflicts())
+        for (const printing::PPDGroupInfo& group : mDialog->options->Groups())
+            for (const printing::PPDOptionInfo& option : group.options) {
+                if (option.keyword == "PageSize")
+                    continue;
+                std::string chosen = mDialog->options->Chosen(option.keyword);
+                if (std::string why = OptionConflict(option.keyword, chosen); !why.empty())
+                    conflicts.push_back({option.keyword, chosen, why});
+            }
+    return conflicts;
 }
 
 bool PrintDialogHost::ChooseCustomPaper(const std::string& name, double width, double height,
@@ -330,6 +399,88 @@ bool PrintDialogHost::ChooseCopies(int copies, std::string* error) {
     mOut << "copies " << copies << "\n";
     mDialog->callback->Post(pde::kPrintInfoDidChangeNotification);
     WritePanels(false);
+    return true;
+}
+
+void PrintDialogHost::OpenQueueOptions() {
+    mDialog->options = printing::PPDOptionSet::Open(mDialog->printer.ppdPath);
+    if (!mDialog->options)
+        return;
+    // The choices of the last dialog, and the dialog's paper.
+    for (const printing::PPDGroupInfo& group : mDialog->options->Groups())
+        for (const printing::PPDOptionInfo& option : group.options)
+            if (auto saved = mDialog->settings.GetString("*" + option.keyword))
+                mDialog->options->Choose(option.keyword, *saved);
+    const printing::PaperInfo& paper = mDialog->pageFormat.GetPaper();
+    if (!paper.customPaper)
+        mDialog->options->Choose("PageSize", paper.ppdPaperName);
+    size_t count = 0;
+    for (const printing::PPDGroupInfo& group : mDialog->options->Groups())
+        count += group.options.size();
+    mOut << "options of the queue's PPD: " << count << " in " << mDialog->options->Groups().size()
+         << " groups\n";
+}
+
+const printing::PPDOptionSet* PrintDialogHost::QueueOptions() const {
+    return mDialog ? mDialog->options.get() : nullptr;
+}
+
+std::string PrintDialogHost::OptionConflict(const std::string& option,
+                                            const std::string& choice) const {
+    if (!mDialog || !mDialog->options)
+        return {};
+    std::string text;
+    for (const std::string& other : mDialog->options->ExcludedBy(option, choice))
+        text += (text.empty() ? "" : ", ") + other;
+    return text.empty() ? text : "Not available with " + text;
+}
+
+bool PrintDialogHost::ChooseOption(const std::string& option, const std::string& choice,
+                                   std::string* error) {
+    if (!RequireOpen(error))
+        return false;
+    if (!mDialog->options) {
+        SetError(error, "the queue's options are its panel's to set");
+        return false;
+    }
+    if (option == "PageSize")
+        return ChoosePaper(choice, error);
+    if (!mDialog->options->Choose(option, choice)) {
+        SetError(error, "the queue has no option " + option + " with a choice " + choice);
+        return false;
+    }
+    mDialog->settings.SetString("*" + option, choice);
+    mOut << "option " << option << " " << choice << "\n";
+    return true;
+}
+
+bool PrintDialogHost::ChoosePageRanges(const std::string& ranges, std::string* error) {
+    if (!RequireOpen(error))
+        return false;
+    if (ranges.empty()) {
+        mDialog->settings.RemoveValue(printing::kPageRangesKey);
+        mOut << "pages all\n";
+        return true;
+    }
+    std::string why;
+    std::optional<printing::PageRanges> parsed = printing::PageRanges::Parse(ranges, &why);
+    if (!parsed) {
+        SetError(error, why);
+        return false;
+    }
+    mDialog->settings.SetString(printing::kPageRangesKey, parsed->Text());
+    mOut << "pages " << parsed->Text() << "\n";
+    return true;
+}
+
+bool PrintDialogHost::ChooseReverseOrder(bool reverse, std::string* error) {
+    if (!RequireOpen(error))
+        return false;
+    if (reverse)
+        mDialog->settings.SetString(printing::kOutputOrderKey, "reverse");
+    else
+        mDialog->settings.RemoveValue(printing::kOutputOrderKey);
+    mOut << "reverse order " << (reverse ? "on" : "off") << "\n";
     return true;
 }
 
@@ -394,7 +545,13 @@ bool PrintDialogHost::Print(const std::string& file, int* jobId, std::string* er
             WritePanels(false);
             return false;
         }
+    for (const Conflict& conflict : Conflicts())
+        mOut << "printed despite a conflict: " << conflict.key << " " << conflict.choice << ": "
+             << conflict.why << "\n";
     mDialog->pageFormat.StorePaperTicket(mDialog->settings);
+    // No panel writes the queue's options: the dialog's paper is the job's.
+    if (mDialog->options && !mDialog->pageFormat.GetPaper().customPaper)
+        mDialog->settings.SetString("*PageSize", mDialog->pageFormat.GetPaper().ppdPaperName);
     mDialog->settings.SetInteger(kOrientationKey,
                                  static_cast<int>(mDialog->pageFormat.GetOrientation()));
 
@@ -505,6 +662,16 @@ bool PrintDialogHost::RunAction(const DialogAction& action, std::string* error) 
         }
         return ChooseCopies(copies, error);
     }
+    case DialogAction::Kind::Pages:
+        return ChoosePageRanges(args[0] == "all" ? std::string() : args[0], error);
+    case DialogAction::Kind::Reverse:
+        if (args[0] != "on" && args[0] != "off") {
+            SetError(error, "usage: reverse on|off");
+            return false;
+        }
+        return ChooseReverseOrder(args[0] == "on", error);
+    case DialogAction::Kind::Option:
+        return ChooseOption(args[0], args[1], error);
     case DialogAction::Kind::Panel:
         return PerformPanelAction(args[0], {args.begin() + 1, args.end()}, error);
     case DialogAction::Kind::Show:

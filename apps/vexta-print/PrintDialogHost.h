@@ -9,6 +9,7 @@
 // Nothing here draws: a window sits on the same steps.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -20,6 +21,7 @@
 #include "QueuePapers.h"
 #include "SavedPrintSettings.h"
 #include "platform/pde/PluginLoader.h"
+#include "platform/printing/PPDOptionSet.h"
 #include "platform/printing/PrintSystem.h"
 
 class PrintDialogHost {
@@ -39,6 +41,12 @@ public:
     void LoadPlugIns();
     size_t PlugInCount() const { return mPlugIns.size(); }
     std::vector<std::string> QueueNames() { return mSystem.QueueNames(); }
+    // What the print system says of a queue now (nothing for an unknown queue).
+    struct QueueState {
+        bool processing = false, stopped = false;
+        std::string message, makeAndModel;
+    };
+    std::optional<QueueState> StateOf(const std::string& queue);
 
     // The steps of a dialog. Each answers false with `error` set when it could not be done.
     bool ChooseQueue(const std::string& queue, std::string* error);
@@ -47,6 +55,17 @@ public:
                            std::string* error);
     bool ChooseOrientation(int orientation, std::string* error);
     bool ChooseCopies(int copies, std::string* error);
+    // Empty `ranges`: every page; else pages such as "1-3,5".
+    bool ChoosePageRanges(const std::string& ranges, std::string* error);
+    bool ChooseReverseOrder(bool reverse, std::string* error);
+    // A choice of the queue's own options (queues no panel serves).
+    bool ChooseOption(const std::string& option, const std::string& choice, std::string* error);
+    // The queue's own options when no panel serves it (null otherwise, and
+    // when the print system cannot read its PPD).
+    const platform::printing::PPDOptionSet* QueueOptions() const;
+    // Why `choice` of the queue's own `option` clashes with its other choices
+    // (the tool tip of a greyed choice); empty when it does not.
+    std::string OptionConflict(const std::string& option, const std::string& choice) const;
     bool PerformPanelAction(const std::string& action, const std::vector<std::string>& arguments,
                             std::string* error);
     bool Show(std::string* error);
@@ -74,6 +93,17 @@ public:
     const platform::printing::PageFormat* CurrentPageFormat() const;
     // What the open dialog's panels show, one block per panel.
     std::string Describe() const;
+    // Why the paper `name` of the queue clashes with a panel's settings (the
+    // tool tip of a greyed choice); empty when it does not.
+    std::string PaperConflict(const std::string& name) const;
+    // A clash the dialog's settings hold: the option (its PPD keyword without
+    // "*"), the choice set and why it clashes.
+    struct Conflict {
+        std::string key, choice, why;
+    };
+    std::vector<Conflict> Conflicts() const;
+    // Called after a panel changed the dialog's paper (the window shows it).
+    void SetPaperListener(std::function<void()> listener) { mPaperListener = std::move(listener); }
     // The open dialog's print settings (null when closed), for tests.
     const platform::printing::PrintSettings* Settings() const;
     // Where the chosen queue's settings are kept.
@@ -83,6 +113,10 @@ private:
     struct Dialog;
 
     bool RunAction(const DialogAction& action, std::string* error);
+    // A panel chose a PPD option: the dialog's own settings follow.
+    void PanelChose(const std::string& key, const std::string& choice);
+    // The queue's own options for a dialog without panels.
+    void OpenQueueOptions();
     void ShowPanels();
     void WritePanels(bool always);
     void Close(bool printed);
@@ -98,4 +132,5 @@ private:
     std::vector<std::unique_ptr<platform::pde::LoadedPlugIn>> mPlugIns;
     std::unique_ptr<Dialog> mDialog;
     std::string mLastDescription;
+    std::function<void()> mPaperListener;
 };

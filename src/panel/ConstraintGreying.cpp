@@ -68,6 +68,22 @@ ChoiceState ConstraintGreying::processBooleanCommand(KWOPPD& document,
     return state;
 }
 
+ChoiceState ConstraintGreying::CheckBoxState(KWOPPD& document, PPDXBooleanControl& control,
+                                            bool checked, bool explain) {
+    control.SetValue(checked);
+    ChoiceState state;
+    const char* keyword = control.Keyword();
+    const char* own = checked ? "True" : "False";
+    const char* other = checked ? "False" : "True";
+    if (keyword && document.IsKVConstrained(keyword, other) &&
+        !document.IsKVConstrained(keyword, own)) {
+        state.enabled = false;
+        if (explain)
+            state.excludedBy = ExcludedBy(document, keyword, other);
+    }
+    return state;
+}
+
 std::string ConstraintGreying::ExcludedBy(KWOPPD& document, const char* keyword,
                                           const char* option) {
     UIConstraints* store = document.GetUIConstraints();

@@ -27,6 +27,11 @@ public:
     // Sets the boolean to `checked`, then whether that value is excluded.
     static ChoiceState processBooleanCommand(KWOPPD& document, PPDXBooleanControl& control,
                                              bool checked, bool explain = true);
+    // Sets the boolean to `checked`, then whether its check box is greyed: only
+    // when a click would set a value the constraints exclude while its own
+    // value is not excluded, so a check box never locks on a value.
+    static ChoiceState CheckBoxState(KWOPPD& document, PPDXBooleanControl& control, bool checked,
+                                     bool explain = true);
 
     // The settings that exclude choosing `option` for `keyword`, named by the
     // controls' user names ("Page Size: A3"); empty when none is found.

@@ -41,8 +41,10 @@ bool CredentialNote(const char* keyword) {
 
 // The name of a control as the panel shows it.
 std::u16string UserName(PPDXControl* control) {
+    // An option without a translation is named by its keyword, not left blank.
     if (control->CFStringUserName())
-        return UTF16(control->CFStringUserName());
+        if (std::u16string name = UTF16(control->CFStringUserName()); !name.empty())
+            return name;
     const char* keyword = control->Keyword() ? control->Keyword() : "";
     return UTF16(keyword + (keyword[0] == '*' ? 1 : 0));
 }
@@ -228,7 +230,7 @@ void ShortcutPane::checkConstraints(bool explain) {
             entry.states.assign(static_cast<std::size_t>(offset), ChoiceState{});
             entry.states.insert(entry.states.end(), states.begin(), states.end());
         } else if (entry.type == CNTL_BOOLEAN) {
-            entry.checkState = ConstraintGreying::processBooleanCommand(
+            entry.checkState = ConstraintGreying::CheckBoxState(
                 *document, *static_cast<PPDXBooleanControl*>(entry.control), entry.checked, explain);
         }
     }

@@ -313,12 +313,17 @@ void UI_Panel::OnJPReturn() {
     std::string_view result = SharedListFieldText(mBlock->result);
     if (result == "0") {
         SDMKeyValueList list{};
+        PPDXControl* pageSize = FindControl("*PageSize");
+        const std::string paperBefore = ControlValueString(pageSize).value_or("");
         if (Create_SDMList_From_SharedMemoryList(&list, mBlock, SDMListPeer::Panel) == 0) {
             UpdateWatermarks(mBlock);
             SetUpdatedSettings(&list);
             mData->SaveWatermarksToPreferences();
         }
         FreeSDMList(&list);
+        const std::string paperAfter = ControlValueString(pageSize).value_or("");
+        if (mPaperChosen && !paperAfter.empty() && paperAfter != paperBefore)
+            mPaperChosen(paperAfter);
     } else if (result == "1") {
         DrawUserPane();
     } else if (result == "-1") {

@@ -12,6 +12,7 @@
 #include "printercomm/SDMKeyValueList.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,10 @@ public:
 
     void LaunchJobProperties(JP_ACTIONS action);
     void OnJPReturn();
+    // Told the page size the module chose when it differs from the one before.
+    void SetPaperChosenHandler(std::function<void(const std::string&)> handler) {
+        mPaperChosen = std::move(handler);
+    }
     void LoadHelperModule();
 
     CustomizePaneController* ControlsView() const { return mControlsView.get(); }
@@ -93,6 +98,7 @@ private:
     std::optional<std::string> mCustomSizeText;
     std::string mHostPaperName;
     SharedMemoryList* mBlock = nullptr;
+    std::function<void(const std::string&)> mPaperChosen;
 };
 
 // The document of the live panel.

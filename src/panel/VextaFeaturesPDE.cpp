@@ -11,6 +11,7 @@
 #include "joboutput/KWOJobTicket.h"
 #include "joboutput/PrintSettingsTicket.h"
 #include "panel/AddressController.h"
+#include "panel/ConstraintGreying.h"
 #include "panel/ControlsView.h"
 #include "panel/PDEBundle.h"
 #include "panel/PDEData.h"
@@ -148,6 +149,11 @@ bool VextaFeaturesPDE::initWithCallback(platform::pde::PDEPluginCallback& callba
     myUi_Panel = std::make_unique<UI_Panel>(myPDEData.get(), views.CreateControlsView(*this));
     bonjourViewRef = views.CreateAddressController(*this);
     myUi_Panel->setsBonjourModuleController(bonjourViewRef.get());
+    // A paper the module chose is the dialog's paper too.
+    myUi_Panel->SetPaperChosenHandler([this](const std::string& paper) {
+        if (pdePluginCallbackObject)
+            pdePluginCallbackObject->willChangePPDOptionKeyValue("PageSize", paper);
+    });
     if (gServerLanguage.size() > 1)
         Exchange().SendLocaleCode(*printer);
 
@@ -226,6 +232,17 @@ void* VextaFeaturesPDE::panelView() {
 
 std::vector<std::string> VextaFeaturesPDE::supportedPPDOptionKeys() {
     return mBundle ? mBundle->SupportedPPDKeys() : std::vector<std::string>();
+}
+
+std::string VextaFeaturesPDE::choiceConflict(std::string_view key, std::string_view choice) {
+    if (!myppd || key.empty() || choice.empty())
+        return {};
+    const std::string keyword = key.starts_with('*') ? std::string(key) : "*" + std::string(key);
+    const std::string option(choice);
+    if (!myppd->IsKVConstrained(keyword.c_str(), option.c_str()))
+        return {};
+    std::string excludedBy = ConstraintGreying::ExcludedBy(*myppd, keyword.c_str(), option.c_str());
+    return ConstraintGreying::ToolTip(excludedBy.empty() ? panelName() : excludedBy);
 }
 
 bool VextaFeaturesPDE::shouldShowHelp() {

@@ -106,6 +106,7 @@ public:
     bool restoreValuesAndReturnError(std::string* error) override;
     void updateUI() override;
     void PPDOptionKeyValueDidChange(std::string_view, std::string_view) override {}
+    std::string choiceConflict(std::string_view key, std::string_view choice) override;
     bool performUserAction(std::string_view action, const std::vector<std::string>& arguments,
                            std::string* error) override;
     std::string describeForHeadlessHost() override;

@@ -191,7 +191,10 @@ TableViewControllerDB::ButtonStates TableViewControllerDB::resetButtonState() co
         states.moveDown = row < numberOfRowsInTableView() - 1;
     }
     states.remove = !mChosenSelection.empty();
-    states.add = !mOutlineSelection.empty();
+    // Only a selection that brings something new: options already chosen are not added twice.
+    states.add = std::any_of(mSelectedItems.begin(), mSelectedItems.end(), [&](const std::string& k) {
+        return std::find(mKeys.begin(), mKeys.end(), k) == mKeys.end();
+    });
     return states;
 }
 

@@ -73,6 +73,9 @@ expect Two-Sided "Long Edge"
 tab General
 set Copies 2
 select "Paper size" Letter
+check somePages on
+set pageRanges 1
+check "Reverse order" on
 screenshot )" + screenshot + R"(
 key Return
 )");
@@ -105,6 +108,8 @@ key Return
     EXPECT_EQ(Option(*options, "KWColorMode"), "Gray");
     EXPECT_EQ(Option(*options, "PageSize"), "Letter");
     EXPECT_EQ(Option(*options, "copies"), "2");
+    EXPECT_EQ(Option(*options, "page-ranges"), "1");
+    EXPECT_EQ(Option(*options, "outputorder"), "reverse");
     EXPECT_NE(Option(*options, "KWO.PSData.com.vexta.print.VextaFeaturesPDE"), "(none)");
 }
 

@@ -175,12 +175,13 @@ TEST_F(ShortcutPaneTest, GreyingFollowsEveryAction) {
     ASSERT_TRUE(pane.SetCheckBox(twoSided, false));
     EXPECT_TRUE(Entry("*KWMedia").states[1].enabled);
     ASSERT_TRUE(pane.ChoosePopupItem(media, 1)); // film
-    EXPECT_TRUE(Entry("*KWTwoSided").checkState.enabled); // off is not excluded
-
-    // Turned on against the film, the check box greys and says why.
-    ASSERT_TRUE(pane.SetCheckBox(twoSided, true));
+    // Ticking it would clash with the film: greyed before it can be ticked.
     EXPECT_FALSE(Entry("*KWTwoSided").checkState.enabled);
     EXPECT_EQ(Entry("*KWTwoSided").checkState.excludedBy, "Media: Transparency Film");
+
+    // On against the film (a restored setting): it stays clickable to be turned off.
+    ASSERT_TRUE(pane.SetCheckBox(twoSided, true));
+    EXPECT_TRUE(Entry("*KWTwoSided").checkState.enabled);
     EXPECT_TRUE(Entry("*KWMedia").states[1].enabled); // selected
 
     EXPECT_FALSE(pane.ChoosePopupItem(twoSided, 0)); // not a pop-up

@@ -118,12 +118,18 @@ TEST_F(QuickAccessTest, ButtonStatesFollowTheSelection) {
         EXPECT_EQ(states.moveDown, c.down);
         EXPECT_FALSE(states.add);
     }
-    // Selecting on one side deselects the other.
+    // Selecting on one side deselects the other; an option in the list already adds nothing.
+    editor->availableShortcutsDBSelected({{0, 0}});
+    EXPECT_FALSE(editor->resetButtonState().add);
+    EXPECT_FALSE(editor->resetButtonState().remove);
+    editor->dobuttonRemoveClicked(); // nothing chosen on the list's side: nothing goes
+    editor->itemSelectedInShortcuts({2});
+    editor->dobuttonRemoveClicked(); // Alpha
     editor->availableShortcutsDBSelected({{0, 0}});
     EXPECT_TRUE(editor->resetButtonState().add);
-    EXPECT_FALSE(editor->resetButtonState().remove);
     editor->itemSelectedInShortcuts({0});
     EXPECT_FALSE(editor->resetButtonState().add);
+    EXPECT_EQ(editor->AddedItems().size(), 3u);
 }
 
 TEST_F(QuickAccessTest, MovesAndRemovesKeepNamesAndKeywordsTogether) {

@@ -10,12 +10,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -23,6 +28,7 @@
 #include "PrintDialogHost.h"
 #include "PrintDialogWindow.h"
 #include "QtTestApp.h"
+#include "QueueOptionsView.h"
 #include "QueuePapers.h"
 #include "WidgetScriptRunner.h"
 #include "platform/cf/CFArray.h"
@@ -51,6 +57,26 @@ void Choose(QComboBox* combo, int index) {
     ASSERT_GE(index, 0);
     combo->setCurrentIndex(index);
     Q_EMIT combo->activated(index);
+}
+
+// Clicks the button `text` of the message box `name` once it opens modally.
+void AnswerBox(const QString& name, const QString& text) {
+    QTimer::singleShot(0, [name, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->objectName() != name) {
+            ADD_FAILURE() << "no message box " << name.toStdString();
+            if (box)
+                box->reject();
+            return;
+        }
+        for (QAbstractButton* button : box->buttons())
+            if (button->text().remove(QLatin1Char('&')) == text) {
+                button->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << text.toStdString();
+        box->reject();
+    });
 }
 
 class PrintDialogWindowTest : public host_test::RecordingHostTest {
@@ -97,10 +123,12 @@ TEST_F(PrintDialogWindowTest, ShowsTheQueuesPapersAndOneTabPerPanel) {
     EXPECT_NE(window.tabs()->widget(1)->findChild<QLabel*>(QStringLiteral("noPanelView")),
               nullptr);
 
-    // Another queue: the old panel goes, the new queue has none; an unknown queue is refused.
+    // Another queue: the old panel goes, the new queue has none (its own options
+    // instead); an unknown queue is refused.
     Calls();
     Choose(queues, 1);
-    EXPECT_EQ(window.tabs()->count(), 1);
+    ASSERT_EQ(window.tabs()->count(), 2);
+    EXPECT_NE(qobject_cast<QueueOptionsView*>(window.tabs()->widget(1)), nullptr);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"shouldHide", "close canceled", "dealloc",
                                                  "no panel"}));
     EXPECT_TRUE(window.printButton()->isEnabled());
@@ -156,6 +184,179 @@ TEST_F(PrintDialogWindowTest, ChoicesReachThePanelAndReturnPrints) {
     EXPECT_EQ(window.tabs()->count(), 1);
 }
 
+TEST_F(PrintDialogWindowTest, PapersAPanelExcludesAreGreyedAndAClashIsWarnedOfAtPrint) {
+    auto host = MakeHost(mRoot / "plugins");
+    PrintDialogWindow window(*host, mDocument);
+    ASSERT_TRUE(window.openQueue(QString()));
+    window.show();
+    QComboBox* paper = window.paperChooser();
+    const int a3 = paper->findData(QStringLiteral("A3"));
+    ASSERT_GE(a3, 0);
+    auto* model = qobject_cast<QStandardItemModel*>(paper->model());
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->item(a3)->isEnabled());
+
+    // Set on the panel's tab, seen when the general tab is back in front.
+    window.tabs()->setCurrentIndex(1);
+    ASSERT_TRUE(host->PerformPanelAction("exclude", {"PageSize", "A3"}, nullptr));
+    window.tabs()->setCurrentIndex(0);
+    EXPECT_FALSE(model->item(a3)->isEnabled());
+    EXPECT_EQ(model->item(a3)->toolTip(), QStringLiteral("Not available with Recorder"));
+
+    // Chosen anyway (a paper kept from before): shown, not greyed, and warned of.
+    Choose(paper, a3);
+    window.tabs()->setCurrentIndex(1);
+    window.tabs()->setCurrentIndex(0);
+    EXPECT_EQ(paper->currentIndex(), a3);
+    EXPECT_TRUE(model->item(a3)->isEnabled());
+    AnswerBox(QStringLiteral("printConflicts"), QStringLiteral("Fix"));
+    window.printButton()->click();
+    EXPECT_EQ(window.outcome(), PrintDialogWindow::Outcome::Open);
+    EXPECT_FALSE(fs::exists(Output("Vexta_Sample") + "/1.ps"));
+
+    AnswerBox(QStringLiteral("printConflicts"), QStringLiteral("Print Anyway"));
+    window.printButton()->click();
+    EXPECT_EQ(window.outcome(), PrintDialogWindow::Outcome::Printed);
+    EXPECT_NE(mTranscript.str().find("printed despite a conflict: PageSize A3"), std::string::npos);
+}
+
+TEST_F(PrintDialogWindowTest, APaperAPanelChoosesIsTheDialogsPaper) {
+    auto host = MakeHost(mRoot / "plugins");
+    PrintDialogWindow window(*host, mDocument);
+    ASSERT_TRUE(window.openQueue(QString()));
+    ASSERT_EQ(window.paperChooser()->currentData().toString(), QStringLiteral("A4"));
+    Calls();
+    ASSERT_TRUE(host->PerformPanelAction("choose", {"PageSize", "Letter"}, nullptr));
+    EXPECT_EQ(window.paperChooser()->currentData().toString(), QStringLiteral("Letter"));
+    EXPECT_EQ(host->CurrentPageFormat()->GetPaper().ppdPaperName, "Letter");
+    // The next show keeps it; the print ticket carries it.
+    ASSERT_TRUE(host->Show(nullptr));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"action choose", "willShow Letter"}));
+    // A choice of no paper of the queue changes nothing.
+    ASSERT_TRUE(host->PerformPanelAction("choose", {"PageSize", "Nowhere"}, nullptr));
+    EXPECT_EQ(window.paperChooser()->currentData().toString(), QStringLiteral("Letter"));
+}
+
+TEST_F(PrintDialogWindowTest, PageRangesAndReverseOrderReachTheJobAndTheLocalSystemAppliesThem) {
+    std::string pages = "%!PS-Adobe-3.0\n%%Pages: 5\n%%EndComments\n";
+    for (int page = 1; page <= 5; ++page)
+        pages += "%%Page: " + std::to_string(page) + " " + std::to_string(page) + "\n(page " +
+                 std::to_string(page) + ") showpage\n";
+    pages += "%%Trailer\n%%EOF\n";
+    QString document = QString::fromStdString(mRoot.Write("five.ps", pages));
+    auto host = MakeHost(mRoot / "plugins");
+    PrintDialogWindow window(*host, document);
+    ASSERT_TRUE(window.openQueue(QString()));
+    window.show();
+    ASSERT_TRUE(window.allPagesButton()->isChecked());
+    EXPECT_FALSE(window.pageRangesField()->isEnabled());
+
+    // A wrong range is said and keeps the dialog open.
+    window.somePagesButton()->click();
+    ASSERT_TRUE(window.pageRangesField()->isEnabled());
+    window.pageRangesField()->setText(QStringLiteral("3-1"));
+    window.printButton()->click();
+    EXPECT_EQ(window.outcome(), PrintDialogWindow::Outcome::Open);
+    EXPECT_TRUE(window.lastError().contains(QStringLiteral("ends before it starts")))
+        << window.lastError().toStdString();
+    if (auto* box = window.findChild<QMessageBox*>(QStringLiteral("printDialogError")))
+        box->accept();
+
+    window.pageRangesField()->setText(QStringLiteral(" 1-2, 4"));
+    window.reverseOrderBox()->click();
+    window.printButton()->click();
+    ASSERT_EQ(window.outcome(), PrintDialogWindow::Outcome::Printed) << window.lastError().toStdString();
+    auto options = cf::ReadPropertyListFile(Output("Vexta_Sample") + "/1.options.plist");
+    auto* dict = cf::As<cf::Dictionary>(options.get());
+    ASSERT_TRUE(dict);
+    auto* ranges = dict->GetValueAs<cf::String>("page-ranges");
+    auto* order = dict->GetValueAs<cf::String>("outputorder");
+    ASSERT_TRUE(ranges && order);
+    EXPECT_EQ(ranges->ToUTF8(), "1-2,4");
+    EXPECT_EQ(order->ToUTF8(), "reverse");
+    std::string printed = ReadText(Output("Vexta_Sample") + "/1.ps");
+    const size_t four = printed.find("(page 4)"), two = printed.find("(page 2)"),
+                 one = printed.find("(page 1)");
+    EXPECT_EQ(printed.find("(page 3)"), std::string::npos);
+    EXPECT_EQ(printed.find("(page 5)"), std::string::npos);
+    ASSERT_TRUE(four != std::string::npos && two != std::string::npos && one != std::string::npos);
+    EXPECT_TRUE(four < two && two < one) << printed;
+    EXPECT_NE(printed.find("%%Trailer"), std::string::npos);
+
+    // The next dialog for the queue starts from the pages printed last.
+    PrintDialogWindow again(*host, document);
+    ASSERT_TRUE(again.openQueue(QString()));
+    EXPECT_TRUE(again.somePagesButton()->isChecked());
+    EXPECT_EQ(again.pageRangesField()->text(), QStringLiteral("1-2,4"));
+    EXPECT_TRUE(again.reverseOrderBox()->isChecked());
+}
+
+TEST_F(PrintDialogWindowTest, AQueueNoPanelServesShowsItsOwnOptionsGreyedByItsConstraints) {
+    auto host = MakeHost(mRoot / "plugins");
+    PrintDialogWindow window(*host, mDocument);
+    ASSERT_TRUE(window.openQueue(QStringLiteral("Refused_Queue")));
+    window.show();
+    ASSERT_EQ(window.tabs()->count(), 2);
+    EXPECT_EQ(window.tabs()->tabText(1), QStringLiteral("Op&tions"));
+    auto* options = qobject_cast<QueueOptionsView*>(window.tabs()->widget(1));
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->Chooser(QStringLiteral("PageSize")), nullptr); // the general tab's
+    QStringList groups;
+    for (QGroupBox* box : options->findChildren<QGroupBox*>())
+        groups << box->title();
+    EXPECT_TRUE(groups.contains(QStringLiteral("Installed Options"))) << groups.join(',').toStdString();
+
+    // Tray 1 on the options tab greys A3 on the general tab, and the other way round.
+    window.tabs()->setCurrentIndex(1);
+    QComboBox* slot = options->Chooser(QStringLiteral("InputSlot"));
+    ASSERT_TRUE(slot);
+    Choose(slot, slot->findData(QStringLiteral("Tray1")));
+    window.tabs()->setCurrentIndex(0);
+    auto* papers = qobject_cast<QStandardItemModel*>(window.paperChooser()->model());
+    const int a3 = window.paperChooser()->findData(QStringLiteral("A3"));
+    ASSERT_TRUE(papers && a3 >= 0);
+    EXPECT_FALSE(papers->item(a3)->isEnabled());
+    EXPECT_EQ(papers->item(a3)->toolTip(), QStringLiteral("Not available with Paper Source: Tray 1"));
+    Choose(window.paperChooser(), a3); // as a kept paper would be
+    window.tabs()->setCurrentIndex(1);
+    auto* trayItems = qobject_cast<QStandardItemModel*>(slot->model());
+    EXPECT_EQ(slot->currentData().toString(), QStringLiteral("Tray1"));
+    EXPECT_TRUE(trayItems->item(slot->currentIndex())->isEnabled()); // chosen: never greyed
+    EXPECT_TRUE(trayItems->item(slot->findData(QStringLiteral("Auto")))->isEnabled());
+
+    AnswerBox(QStringLiteral("printConflicts"), QStringLiteral("Print Anyway"));
+    window.printButton()->click();
+    ASSERT_EQ(window.outcome(), PrintDialogWindow::Outcome::Printed);
+    auto job = cf::ReadPropertyListFile(Output("Refused_Queue") + "/1.options.plist");
+    auto* dict = cf::As<cf::Dictionary>(job.get());
+    ASSERT_TRUE(dict);
+    auto* tray = dict->GetValueAs<cf::String>("InputSlot");
+    auto* size = dict->GetValueAs<cf::String>("PageSize");
+    ASSERT_TRUE(tray && size);
+    EXPECT_EQ(tray->ToUTF8(), "Tray1");
+    EXPECT_EQ(size->ToUTF8(), "A3");
+}
+
+TEST_F(PrintDialogWindowTest, EveryQueueShowsWhatTheSchedulerSaysOfIt) {
+    std::string list = ReadText(mRoot / "printers.plist");
+    const std::string name = "<string>Refused_Queue</string>";
+    ASSERT_NE(list.find(name), std::string::npos);
+    list.replace(list.find(name), name.size(),
+                 name + "<key>State</key><integer>5</integer>"
+                        "<key>StateMessage</key><string>Out of paper</string>");
+    mRoot.Write("printers.plist", list);
+
+    auto host = MakeHost(mRoot / "plugins");
+    PrintDialogWindow window(*host, mDocument);
+    ASSERT_TRUE(window.openQueue(QStringLiteral("Vexta_Sample")));
+    EXPECT_EQ(window.queueStatus()->text(), QStringLiteral("Idle \u2014 Vexta C9000 PS"));
+    EXPECT_EQ(window.queueChooser()->itemData(1, Qt::ToolTipRole).toString(),
+              QStringLiteral("Stopped: Out of paper"));
+    ASSERT_TRUE(window.openQueue(QStringLiteral("Refused_Queue")));
+    EXPECT_EQ(window.queueStatus()->text(),
+              QStringLiteral("Stopped: Out of paper \u2014 Vexta C9000 PS"));
+}
+
 TEST_F(PrintDialogWindowTest, KeyboardMnemonicsARefusedPrintAndEscape) {
     auto host = MakeHost(mRoot / "plugins");
     PrintDialogWindow window(*host, mDocument);
@@ -185,13 +386,14 @@ TEST_F(PrintDialogWindowTest, KeyboardMnemonicsARefusedPrintAndEscape) {
     // Tab walks the dialog top to bottom (the custom size fields are off for A4).
     window.queueChooser()->setFocus();
     std::vector<std::string> order;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 9; ++i) {
         PressKey(window, Qt::Key_Tab);
         order.push_back(window.focusWidget() ? window.focusWidget()->objectName().toStdString()
                                              : std::string());
     }
     EXPECT_EQ(order, (std::vector<std::string>{"qt_tabwidget_tabbar", "copies", "paper",
-                                               "orientation", "print", "cancel"}));
+                                               "orientation", "allPages", "somePages",
+                                               "reverseOrder", "print", "cancel"}));
 
     // A panel that stops the printing keeps the dialog open and says so.
     ASSERT_TRUE(host->PerformPanelAction("refuse-print", {}, nullptr));
@@ -252,6 +454,74 @@ click Print
     EXPECT_FALSE(fs::exists(Output("Vexta_Sample") + "/1.ps"));
 }
 
+TEST_F(PrintDialogWindowTest, RealPanelTraySetsTheGreyedPapersAndItsModulesPaperIsTheDialogs) {
+    if (!fs::exists(kPlugIns + "/VextaFeaturesPDE.plugin/Contents/MacOS/libVextaFeaturesPDE.so"))
+        GTEST_SKIP() << "the plug-in library is not part of this build";
+    testsupport::ScopedEnv root("KWO_ROOT", mRoot / "root");
+    testsupport::ScopedEnv printers("VEXTA_PRINTERS", mRoot / "printers.plist");
+    testsupport::ScopedEnv language("LANGUAGE", std::string("en"));
+    testsupport::ScopedEnv window("VEXTA_JP_WINDOW", std::string("scripted"));
+    testsupport::ScopedEnv jp("VEXTA_JP_SCRIPT", mRoot.Write("jp.script", "set *PageSize=Letter\n"));
+    for (const char* folder : {"Library/Caches/KWO", "tmp", "private/etc/cups/ppd"})
+        fs::create_directories(mRoot / ("root/" + std::string(folder)));
+
+    auto host = MakeHost(kPlugIns);
+    PrintDialogWindow dialog(*host, mDocument);
+    ASSERT_TRUE(dialog.openQueue(QStringLiteral("Vexta_Sample")));
+    dialog.tabs()->setCurrentIndex(1);
+    ASSERT_TRUE(host->PerformPanelAction("set-option", {"InputSlot", "Tray1"}, nullptr));
+    dialog.tabs()->setCurrentIndex(0);
+    QComboBox* paper = dialog.paperChooser();
+    auto* model = qobject_cast<QStandardItemModel*>(paper->model());
+    const int a3 = paper->findData(QStringLiteral("A3"));
+    ASSERT_TRUE(model && a3 >= 0);
+    EXPECT_FALSE(model->item(a3)->isEnabled());
+    EXPECT_TRUE(model->item(a3)->toolTip().startsWith(QStringLiteral("Not available with Paper Source")))
+        << model->item(a3)->toolTip().toStdString();
+
+    // Letter chosen in the module's window is the general tab's paper, and stays.
+    ASSERT_TRUE(host->PerformPanelAction("full-properties", {}, nullptr)) << mTranscript.str();
+    EXPECT_EQ(paper->currentData().toString(), QStringLiteral("Letter"));
+    ASSERT_TRUE(host->Show(nullptr));
+    EXPECT_NE(host->Describe().find("paper Letter"), std::string::npos) << host->Describe();
+    EXPECT_EQ(host->CurrentPageFormat()->GetPaper().ppdPaperName, "Letter");
+    dialog.reject();
+}
+
+TEST_F(PrintDialogWindowTest, RealPanelsAddressFieldKeepsReturnAndEscapeFromItClosesCleanly) {
+    if (!fs::exists(kPlugIns + "/VextaFeaturesPDE.plugin/Contents/MacOS/libVextaFeaturesPDE.so"))
+        GTEST_SKIP() << "the plug-in library is not part of this build";
+    testsupport::ScopedEnv root("KWO_ROOT", mRoot / "root");
+    testsupport::ScopedEnv printers("VEXTA_PRINTERS", mRoot / "printers.plist");
+    testsupport::ScopedEnv language("LANGUAGE", std::string("en"));
+    for (const char* folder : {"Library/Caches/KWO", "tmp", "private/etc/cups/ppd"})
+        fs::create_directories(mRoot / ("root/" + std::string(folder)));
+
+    auto host = MakeHost(kPlugIns);
+    PrintDialogWindow window(*host, mDocument);
+    ASSERT_TRUE(window.openQueue(QStringLiteral("Vexta_Sample")));
+    window.show();
+    window.tabs()->setCurrentIndex(1);
+    auto* address = window.findChild<QLineEdit*>(QStringLiteral("printerIPField"));
+    ASSERT_TRUE(address);
+    address->setFocus();
+    PressKey(window, Qt::Key_Return);
+    EXPECT_EQ(window.outcome(), PrintDialogWindow::Outcome::Open);
+    EXPECT_FALSE(fs::exists(Output("Vexta_Sample") + "/1.ps"));
+
+    // Escape from the field closes the dialog, the field with it, before the key's release.
+    std::string why;
+    auto script = WidgetScript::Parse("key Escape\n", &why);
+    ASSERT_TRUE(script) << why;
+    std::ostringstream steps;
+    WidgetScriptRunner runner(window, *script, steps);
+    runner.start();
+    QTimer::singleShot(30000, &window, [&window] { window.fail(QStringLiteral("timed out")); });
+    window.exec();
+    EXPECT_EQ(window.outcome(), PrintDialogWindow::Outcome::Canceled) << steps.str();
+    EXPECT_TRUE(runner.error().isEmpty()) << runner.error().toStdString();
+}
+
 TEST_F(PrintDialogWindowTest, RealPanelHasItsTabAndScreenshots) {
     if (!fs::exists(kPlugIns + "/VextaFeaturesPDE.plugin/Contents/MacOS/libVextaFeaturesPDE.so"))
         GTEST_SKIP() << "the plug-in library is not part of this build";
@@ -274,6 +544,21 @@ TEST_F(PrintDialogWindowTest, RealPanelHasItsTabAndScreenshots) {
     EXPECT_FALSE(vexta_test::SaveScreenshot(window, "print-dialog").empty());
     window.tabs()->setCurrentIndex(1);
     EXPECT_FALSE(vexta_test::SaveScreenshot(window, "print-dialog-panel").empty());
+
+    // The panel's rows take Alt keys the dialog's own buttons and tabs leave free.
+    auto keyOf = [](const QString& text) {
+        qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+        return at < 0 ? QChar() : text[at + 1].toLower();
+    };
+    std::set<QChar> dialogKeys{keyOf(window.printButton()->text()), keyOf(window.tabs()->tabText(0))};
+    int rows = 0;
+    for (QLabel* label : page->findChildren<QLabel*>())
+        if (label->buddy() && !label->text().isEmpty()) {
+            ++rows;
+            EXPECT_FALSE(keyOf(label->text()).isNull()) << label->text().toStdString();
+            EXPECT_EQ(dialogKeys.count(keyOf(label->text())), 0u) << label->text().toStdString();
+        }
+    EXPECT_GE(rows, 3);
     window.reject();
     EXPECT_FALSE(host->IsOpen());
 }

@@ -230,10 +230,22 @@ TEST_F(PrintingPreferencesTest, TwoWayWindowShowsTheControllerAndItsChangesReach
         ASSERT_TRUE(text);
         text->selectAll();
         Type(text, "CONFIDENTIAL");
-        EXPECT_EQ(list->item(before)->text(), "CONFIDENTIAL");
+        // A default watermark says CONFIDENTIAL too: the rows tell them apart.
+        EXPECT_EQ(list->item(before)->text(), QString::fromUtf8("CONFIDENTIAL (Helvetica 48 pt, 45°)"));
         for (QSpinBox* spin : tabs->widget(1)->findChildren<QSpinBox*>())
             if (spin->suffix() == QString::fromUtf8("°"))
                 spin->setValue(30);
+        // A second one of the same text: the rows still tell them apart.
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            if (button->text() == "New Watermark")
+                button->click();
+        text->selectAll();
+        Type(text, "CONFIDENTIAL");
+        ASSERT_EQ(list->count(), before + 2);
+        EXPECT_TRUE(list->item(before)->text().startsWith("CONFIDENTIAL ("));
+        EXPECT_TRUE(list->item(before + 1)->text().startsWith("CONFIDENTIAL ("));
+        EXPECT_NE(list->item(before)->text(), list->item(before + 1)->text());
+        list->setCurrentRow(before);
         window.findChild<QCheckBox*>("useWatermark")->click();
         EXPECT_FALSE(vexta_test::SaveScreenshot(window, "printing-preferences-watermarks").empty());
 
@@ -250,7 +262,7 @@ TEST_F(PrintingPreferencesTest, TwoWayWindowShowsTheControllerAndItsChangesReach
     EXPECT_EQ(entries["Notes1"], "ab c");
     EXPECT_EQ(entries["*KW_WATERMARK"], "6");
     const long watermarks = SharedListFieldNumber(block->watermarkCount);
-    ASSERT_EQ(watermarks, 6);
+    ASSERT_EQ(watermarks, 7);
     std::string_view added = SharedListFieldText(block->watermarkTexts[5]);
     EXPECT_TRUE(added.ends_with(",CONFIDENTIAL")) << added;
     EXPECT_NE(added.find(",300,"), std::string_view::npos) << added;

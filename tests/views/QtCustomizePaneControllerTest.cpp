@@ -7,6 +7,7 @@
 #include "PPDX/PPDObjects/Controls/PPDXControls.h"
 #include "PPDX/PPDObjects/Controls/PPDXJobNote.h"
 #include "PPDX/PPDObjects/Controls/PPDXPopupControl.h"
+#include "joboutput/KWOWatermark.h"
 #include "panel/views/JobNoteField.h"
 #include "panel/views/QtCustomizePaneController.h"
 #include "panel/views/UI_CheckBoxControl.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
@@ -156,11 +158,19 @@ TEST_F(QtPaneTest, PopupItemsAndCheckBoxesGreyAfterEachAction) {
     Key(media, Qt::Key_Up);
     EXPECT_EQ(media->currentIndex(), 1);
     EXPECT_TRUE(media->isItemEnabled(1)); // selected: never greyed
-    EXPECT_TRUE(twoSided->isEnabled());
-
-    twoSided->click(); // on, against the film
+    // Film excludes two-sided: the box greys before it can be ticked.
     EXPECT_FALSE(twoSided->isEnabled());
     EXPECT_EQ(twoSided->toolTip(), "Not available with Media: Transparency Film");
+
+    // On against the film from elsewhere: it can always be turned off again.
+    controller->Pane().SetCheckBox(Tag("*KWTwoSided"), true);
+    panel->DrawUserPane();
+    twoSided = controller->CheckBox(Tag("*KWTwoSided"));
+    ASSERT_TRUE(twoSided->isChecked());
+    ASSERT_TRUE(twoSided->isEnabled());
+    twoSided->click();
+    EXPECT_FALSE(twoSided->isChecked());
+    EXPECT_FALSE(twoSided->isEnabled());
 
     // A check box greys its icon view with it.
     UI_CheckBoxControl box(0);
@@ -207,7 +217,7 @@ TEST_F(QtPaneTest, JobNoteFieldsValidateTypingAndPasswordsStaySecret) {
     EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
     EXPECT_EQ(field->echoMode(), QLineEdit::Normal);
     QLabel* label = controller->Label(Tag("*KWSecret"));
-    EXPECT_EQ(label->text(), "Secure Print Password Fo...");
+    EXPECT_EQ(label->text().remove('&'), "Secure Print Password Fo...");
     EXPECT_EQ(label->toolTip(), "Secure Print Password For The Operator:");
     EXPECT_FALSE(vexta_test::SaveScreenshot(*view, "panel-quick-access-fixture").empty());
 }
@@ -250,6 +260,73 @@ TEST_F(QtPaneTest, GreyoutAndButtonsFollowTheModelAndScrollingSurvivesARedraw) {
     EXPECT_EQ(view->findChild<QScrollArea*>("customizePane"), nullptr);
     view.reset(); // the address area is the panel's: it outlives the view
     EXPECT_EQ(address.parentWidget(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+QString MarkOf(const QString& text) {
+    QRegularExpressionMatch match = QRegularExpression(QStringLiteral("&([^&])")).match(text);
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+TEST_F(QtPaneTest, RowsHaveAltKeysOfTheirOwnAndCheckBoxesNameThemselvesOnce) {
+    Show(true);
+    QStringList texts = view->MarkedTexts();
+    for (const ShortcutPane::Entry& entry : controller->Pane().Entries()) {
+        if (QLabel* label = controller->Label(entry.tag); label && !label->text().isEmpty())
+            texts << label->text();
+        if (UI_CheckBoxControl* box = controller->CheckBox(entry.tag))
+            texts << box->text();
+    }
+    QStringList keys;
+    for (const QString& text : texts) {
+        EXPECT_FALSE(MarkOf(text).isEmpty()) << text.toStdString();
+        keys << MarkOf(text);
+    }
+    keys.removeDuplicates();
+    EXPECT_EQ(keys.size(), texts.size()) << texts.join(QLatin1Char('|')).toStdString();
+
+    // "Collate: [x] Collate" said it twice: the check box names itself.
+    const int collate = Tag("*KWCollate");
+    ASSERT_TRUE(controller->CheckBox(collate));
+    EXPECT_TRUE(controller->Label(collate)->text().isEmpty());
+    EXPECT_EQ(controller->CheckBox(collate)->text().remove(QLatin1Char('&')), "Collate");
+}
+
+TEST_F(QtPaneTest, RefusedCharactersAreExplainedAndAnEmptyPaneSaysHowToFillIt) {
+    Show(false);
+    JobNoteField* account = controller->TextField(Tag("*KWAccount"));
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->toolTip(), "Allowed: digits; at most 5 characters");
+    account->setFocus();
+    BeginEditing(account);
+    Type(account, "1a");
+    EXPECT_EQ(account->text(), "1");
+    EXPECT_EQ(QToolTip::text(), account->toolTip());
+    QToolTip::hideText();
+
+    UI_Panel::TheTree().ClearShortcuts();
+    panel->DrawUserPane();
+    auto* empty = controller->customizePane()->findChild<QLabel*>("quickAccessEmpty");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->text().contains("Customize")) << empty->text().toStdString();
+}
+
+TEST_F(QtPaneTest, TheWatermarkAndNotesInEffectShowUnderTheControls) {
+    Show(true);
+    ASSERT_TRUE(data->AddWatermark(new KWOWatermark(std::string_view(
+        "0,0,128,128,128,0,0,0,450,0,0,48,Helvetica,KEPT FROM LAST JOB"))));
+    data->Watermarks().selected = data->Watermarks().count - 1;
+    panel->DrawUserPane();
+    QLabel* inEffect = view->inEffectLabel();
+    EXPECT_FALSE(inEffect->isHidden());
+    EXPECT_TRUE(inEffect->text().contains(QString::fromUtf8("Watermark: \u201cKEPT FROM LAST JOB\u201d")))
+        << inEffect->text().toStdString();
+    data->Watermarks().selected = -1;
+    panel->DrawUserPane();
+    EXPECT_FALSE(inEffect->text().contains("Watermark")) << inEffect->text().toStdString();
 }
 
 } // namespace

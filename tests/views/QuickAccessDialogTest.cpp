@@ -81,6 +81,7 @@ TEST_F(QuickAccessDialogTest, ButtonsFollowTheSelectionAndOkRebuildsTheTree) {
     outline->expandAll();
     outline->topLevelItem(0)->child(1)->setSelected(true);
     EXPECT_TRUE(dialog->ChosenList()->selectedItems().isEmpty());
+    EXPECT_FALSE(dialog->addButton()->isEnabled()); // Beta is in the list already
     vexta_test::SaveScreenshot(*dialog, "quick-access-editor");
 
     dialog->OKButton()->click();

@@ -1,5 +1,7 @@
 #include "WatermarksView.h"
 
+#include "WatermarkTitles.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -39,8 +41,8 @@ WatermarksView::WatermarksView(const std::vector<KeyValue>& watermarks, int sele
     auto* left = new QVBoxLayout;
     mList = new QListWidget(this);
     mList->setObjectName(QStringLiteral("watermarkList"));
-    for (const WatermarkText& watermark : mWatermarks)
-        mList->addItem(QString::fromStdString(watermark.Text()));
+    for (const std::string& title : WatermarkTitles(mWatermarks))
+        mList->addItem(QString::fromStdString(title));
     mAdd = new QPushButton(tr("New Watermark"), this);
     left->addWidget(mList, 1);
     left->addWidget(mAdd);
@@ -132,7 +134,7 @@ void WatermarksView::Edited() {
     w.SetColour(mRed->value(), mGreen->value(), mBlue->value());
     w.SetOffsets(mHorizontal->value(), mVertical->value());
     w.SetFirstPageOnly(mFirstPage->isChecked());
-    mList->item(row)->setText(mText->text());
+    RetitleRows();
     UpdateSwatch();
 }
 
@@ -147,11 +149,18 @@ void WatermarksView::Add() {
     WatermarkText watermark;
     watermark.SetText(tr("New Watermark").toStdString());
     mWatermarks.push_back(watermark);
-    mList->addItem(QString::fromStdString(watermark.Text()));
+    mList->addItem(QString());
+    RetitleRows();
     mList->setCurrentRow(mList->count() - 1);
     mAdd->setEnabled(static_cast<int>(mWatermarks.size()) < kMaxWatermarks);
     mText->setFocus();
     mText->selectAll();
+}
+
+void WatermarksView::RetitleRows() {
+    const std::vector<std::string> titles = WatermarkTitles(mWatermarks);
+    for (int row = 0; row < mList->count() && row < static_cast<int>(titles.size()); ++row)
+        mList->item(row)->setText(QString::fromStdString(titles[static_cast<std::size_t>(row)]));
 }
 
 void WatermarksView::UpdateSwatch() {

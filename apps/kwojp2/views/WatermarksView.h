@@ -42,6 +42,8 @@ private:
     void Show(int row);
     void Edited();
     void Add();
+    // Row titles follow the texts (alike texts are told apart).
+    void RetitleRows();
     void UpdateSwatch();
 
     std::vector<std::wstring> mIndexes;

@@ -1,5 +1,7 @@
 #include "PrintDialogWindow.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -8,18 +10,23 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 #include "PrintDialogHost.h"
+#include "QueueOptionsView.h"
 #include "QueuePapers.h"
 #include "platform/pde/PDEPanel.h"
+#include "platform/printing/JobOptions.h"
 
 namespace {
 
@@ -85,17 +92,26 @@ PrintDialogWindow::PrintDialogWindow(PrintDialogHost& host, QString document, QW
     setTabOrder(mPaper, mCustomWidth);
     setTabOrder(mCustomWidth, mCustomHeight);
     setTabOrder(mCustomHeight, mOrientation);
-    setTabOrder(mOrientation, mPrint);
+    setTabOrder(mOrientation, mAllPages);
+    setTabOrder(mAllPages, mSomePages);
+    setTabOrder(mSomePages, mPageRanges);
+    setTabOrder(mPageRanges, mReverse);
+    setTabOrder(mReverse, mPrint);
     setTabOrder(mPrint, mCancel);
 
     setSizeGripEnabled(true);
     UpdateTitle();
     ReadFromHost();
+    mHost.SetPaperListener([this] {
+        SelectCurrentPaper();
+        GreyPapers();
+    });
 }
 
 PrintDialogWindow::~PrintDialogWindow() {
     // A window that goes while its dialog is open cancels it: the panels end
     // before the views they draw into.
+    mHost.SetPaperListener(nullptr);
     if (mOutcome == Outcome::Open && mHost.IsOpen())
         mHost.Cancel(nullptr);
     RemovePanelTabs();
@@ -139,6 +155,29 @@ QWidget* PrintDialogWindow::MakeGeneralTab() {
     mOrientation->addItem(tr("Reverse landscape"), 4);
     form->addRow(tr("&Orientation:"), mOrientation);
 
+    auto* pages = new QWidget(page);
+    auto* pagesRow = new QHBoxLayout(pages);
+    pagesRow->setContentsMargins(0, 0, 0, 0);
+    mAllPages = new QRadioButton(tr("A&ll"), pages);
+    mAllPages->setObjectName(QStringLiteral("allPages"));
+    mSomePages = new QRadioButton(tr("Pag&es:"), pages);
+    mSomePages->setObjectName(QStringLiteral("somePages"));
+    mPageRanges = new QLineEdit(pages);
+    mPageRanges->setObjectName(QStringLiteral("pageRanges"));
+    mPageRanges->setPlaceholderText(tr("e.g. 1-3,5"));
+    mPageRanges->setEnabled(false);
+    auto* pageGroup = new QButtonGroup(pages);
+    pageGroup->addButton(mAllPages);
+    pageGroup->addButton(mSomePages);
+    mAllPages->setChecked(true);
+    pagesRow->addWidget(mAllPages);
+    pagesRow->addWidget(mSomePages);
+    pagesRow->addWidget(mPageRanges, 1);
+    form->addRow(tr("Pages:"), pages);
+    mReverse = new QCheckBox(tr("Re&verse order"), page);
+    mReverse->setObjectName(QStringLiteral("reverseOrder"));
+    form->addRow(QString(), mReverse);
+
     mDocumentLabel = new QLabel(page);
     mDocumentLabel->setObjectName(QStringLiteral("document"));
     mDocumentLabel->setText(mDocument.isEmpty() ? tr("(chosen when you print)")
@@ -153,6 +192,27 @@ QWidget* PrintDialogWindow::MakeGeneralTab() {
     connect(mCustomHeight, &QDoubleSpinBox::editingFinished, this,
             &PrintDialogWindow::CustomSizeEdited);
     connect(mOrientation, &QComboBox::activated, this, &PrintDialogWindow::OrientationChosen);
+    connect(mAllPages, &QRadioButton::toggled, this, [this](bool all) {
+        mPageRanges->setEnabled(!all);
+        if (mFilling || !mHost.IsOpen())
+            return;
+        if (all)
+            mHost.ChoosePageRanges(std::string(), nullptr);
+        else if (!mPageRanges->text().trimmed().isEmpty())
+            ApplyPageRanges();
+        else
+            mPageRanges->setFocus();
+    });
+    connect(mPageRanges, &QLineEdit::editingFinished, this, [this] {
+        if (!mFilling && mHost.IsOpen() && mSomePages->isChecked() && mPageRanges->isModified()) {
+            mPageRanges->setModified(false);
+            ApplyPageRanges();
+        }
+    });
+    connect(mReverse, &QCheckBox::toggled, this, [this](bool on) {
+        if (!mFilling && mHost.IsOpen())
+            mHost.ChooseReverseOrder(on, nullptr);
+    });
     return page;
 }
 
@@ -197,7 +257,8 @@ void PrintDialogWindow::ReadFromHost() {
     mFilling = true;
     const bool open = mHost.IsOpen();
     for (QWidget* widget : {static_cast<QWidget*>(mCopies), static_cast<QWidget*>(mPaper),
-                            static_cast<QWidget*>(mOrientation)})
+                            static_cast<QWidget*>(mOrientation), static_cast<QWidget*>(mAllPages),
+                            static_cast<QWidget*>(mSomePages), static_cast<QWidget*>(mReverse)})
         widget->setEnabled(open);
     mPrint->setEnabled(open);
     {
@@ -218,7 +279,57 @@ void PrintDialogWindow::ReadFromHost() {
     for (const QueuePapers::Paper& paper : mHost.Papers()->Papers())
         mPaper->addItem(Q(paper.text), Q(paper.name));
     mPaper->addItem(tr("Custom size"));
+    SelectCurrentPaper();
+    GreyPapers();
 
+    mOrientation->setCurrentIndex(
+        mOrientation->findData(static_cast<int>(mHost.CurrentPageFormat()->GetOrientation())));
+    auto copies = mHost.Settings()->GetNumber(PrintDialogHost::kCopiesKey);
+    mCopies->setValue(copies ? static_cast<int>(*copies) : 1);
+
+    const std::string ranges =
+        mHost.Settings()->GetString(platform::printing::kPageRangesKey).value_or("");
+    (ranges.empty() ? mAllPages : mSomePages)->setChecked(true);
+    mPageRanges->setText(Q(ranges));
+    mPageRanges->setEnabled(!ranges.empty());
+    mReverse->setChecked(mHost.Settings()->GetString(platform::printing::kOutputOrderKey) ==
+                         std::optional<std::string>("reverse"));
+    ShowQueueStatus();
+    mFilling = false;
+}
+
+void PrintDialogWindow::ShowQueueStatus() {
+    // Every queue's state as its item's tool tip; the chosen one's beside the chooser.
+    for (int i = 0; i < mQueues->count(); ++i) {
+        std::optional<PrintDialogHost::QueueState> state =
+            mHost.StateOf(mQueues->itemText(i).toStdString());
+        QString text;
+        if (state) {
+            text = state->stopped ? tr("Stopped") : state->processing ? tr("Printing") : tr("Idle");
+            if (!state->message.empty())
+                text += QStringLiteral(": ") + Q(state->message);
+        }
+        mQueues->setItemData(i, text, Qt::ToolTipRole);
+        if (i == mQueues->currentIndex() && mHost.IsOpen()) {
+            QString model = state ? Q(state->makeAndModel) : QString();
+            mQueueInfo->setText(model.isEmpty() ? text : text + QStringLiteral(" \u2014 ") + model);
+        }
+    }
+}
+
+bool PrintDialogWindow::ApplyPageRanges() {
+    std::string error;
+    if (mHost.ChoosePageRanges(mPageRanges->text().toStdString(), &error))
+        return true;
+    ShowError(tr("The pages \u201c%1\u201d cannot be printed: %2").arg(mPageRanges->text(), Q(error)));
+    mPageRanges->setFocus();
+    return false;
+}
+
+void PrintDialogWindow::SelectCurrentPaper() {
+    if (!mHost.IsOpen() || mPaper->count() == 0)
+        return;
+    QSignalBlocker blockPaper(mPaper), blockWidth(mCustomWidth), blockHeight(mCustomHeight);
     const auto& paper = mHost.CurrentPageFormat()->GetPaper();
     int chosen = paper.customPaper ? -1 : mPaper->findData(Q(paper.ppdPaperName));
     if (chosen < 0 && !paper.customPaper)
@@ -230,18 +341,55 @@ void PrintDialogWindow::ReadFromHost() {
     mCustomHeight->setValue(Millimetres(rect.bottom - rect.top));
     mCustomWidth->setEnabled(custom);
     mCustomHeight->setEnabled(custom);
+}
 
-    mOrientation->setCurrentIndex(
-        mOrientation->findData(static_cast<int>(mHost.CurrentPageFormat()->GetOrientation())));
-    auto copies = mHost.Settings()->GetNumber(PrintDialogHost::kCopiesKey);
-    mCopies->setValue(copies ? static_cast<int>(*copies) : 1);
+void PrintDialogWindow::GreyPapers() {
+    auto* model = qobject_cast<QStandardItemModel*>(mPaper->model());
+    if (!model || !mHost.IsOpen())
+        return;
+    // The custom size last is never excluded; the chosen paper is never greyed,
+    // so the user sees what is set (a clash left is warned of at Print).
+    for (int i = 0; i + 1 < mPaper->count(); ++i) {
+        QStandardItem* item = model->item(i);
+        const std::string why = i == mPaper->currentIndex()
+                                    ? std::string()
+                                    : mHost.PaperConflict(mPaper->itemData(i).toString().toStdString());
+        item->setEnabled(why.empty());
+        item->setToolTip(Q(why));
+    }
+}
 
-    if (auto printer = mHost.CurrentPrinter())
-        mQueueInfo->setText(Q(printer->makeAndModel));
-    mFilling = false;
+bool PrintDialogWindow::ConfirmConflicts() {
+    const std::vector<PrintDialogHost::Conflict> conflicts = mHost.Conflicts();
+    if (conflicts.empty())
+        return true;
+    QStringList lines;
+    for (const PrintDialogHost::Conflict& conflict : conflicts) {
+        QString choice = Q(conflict.choice);
+        if (conflict.key == "PageSize")
+            choice = mPaper->currentText();
+        lines << tr("%1: %2").arg(choice, Q(conflict.why));
+    }
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    tr("Some settings conflict with each other."), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("printConflicts"));
+    box.setInformativeText(lines.join(QLatin1Char('\n')));
+    QPushButton* fix = box.addButton(tr("&Fix"), QMessageBox::RejectRole);
+    QPushButton* anyway = box.addButton(tr("Print &Anyway"), QMessageBox::AcceptRole);
+    box.setDefaultButton(fix);
+    box.setEscapeButton(fix);
+    box.exec();
+    return box.clickedButton() == anyway;
 }
 
 void PrintDialogWindow::AddPanelTabs() {
+    if (mHost.QueueOptions()) {
+        // A queue no panel serves: its own options, as its PPD groups them.
+        auto* options = new QueueOptionsView(mHost);
+        connect(options, &QueueOptionsView::failed, this, &PrintDialogWindow::ShowError);
+        QSignalBlocker block(mTabs);
+        mTabs->addTab(options, tr("Op&tions"));
+    }
     std::vector<platform::pde::PDEPanel*> panels = mHost.Panels();
     for (size_t i = 0; i < panels.size(); ++i) {
         auto* page = new QWidget;
@@ -302,6 +450,7 @@ void PrintDialogWindow::PaperChosen(int index) {
     QSignalBlocker blockWidth(mCustomWidth), blockHeight(mCustomHeight);
     mCustomWidth->setValue(Millimetres(rect.right - rect.left));
     mCustomHeight->setValue(Millimetres(rect.bottom - rect.top));
+    GreyPapers();
 }
 
 void PrintDialogWindow::CustomSizeEdited() {
@@ -342,6 +491,15 @@ void PrintDialogWindow::CopiesChosen(int copies) {
 void PrintDialogWindow::TabChanged(int index) {
     if (!mHost.IsOpen())
         return;
+    if (mHost.QueueOptions()) {
+        // No panels: the general tab and the queue's options, each showing
+        // what the other's choices exclude.
+        if (auto* options = qobject_cast<QueueOptionsView*>(mTabs->widget(index)))
+            options->GreyChoices();
+        else
+            GreyPapers();
+        return;
+    }
     const int panel = index - 1;
     if (mFrontPanel >= 0 && mFrontPanel != panel) {
         std::string error;
@@ -353,6 +511,8 @@ void PrintDialogWindow::TabChanged(int index) {
         }
     }
     mFrontPanel = panel;
+    if (panel < 0)
+        GreyPapers(); // the panel's settings may have changed what clashes
     if (panel >= 0) {
         std::string error;
         if (!mHost.ShowPanel(static_cast<size_t>(panel), &error))
@@ -365,6 +525,10 @@ void PrintDialogWindow::accept() {
         return;
     if (IsCustomChosen())
         CustomSizeEdited();
+    if (mSomePages->isChecked() && !ApplyPageRanges())
+        return;
+    if (!ConfirmConflicts())
+        return;
     QString document = mDocument;
     if (document.isEmpty()) {
         document = QFileDialog::getOpenFileName(this, tr("Choose the document to print"));

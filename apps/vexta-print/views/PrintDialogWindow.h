@@ -12,9 +12,12 @@
 
 
 class PrintDialogHost;
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
+class QRadioButton;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -49,6 +52,11 @@ public:
     QDoubleSpinBox* customWidthBox() const { return mCustomWidth; }
     QDoubleSpinBox* customHeightBox() const { return mCustomHeight; }
     QComboBox* orientationChooser() const { return mOrientation; }
+    QRadioButton* allPagesButton() const { return mAllPages; }
+    QRadioButton* somePagesButton() const { return mSomePages; }
+    QLineEdit* pageRangesField() const { return mPageRanges; }
+    QCheckBox* reverseOrderBox() const { return mReverse; }
+    QLabel* queueStatus() const { return mQueueInfo; }
     QPushButton* printButton() const { return mPrint; }
     QPushButton* cancelButton() const { return mCancel; }
 
@@ -65,6 +73,9 @@ private:
     void OrientationChosen(int index);
     void CopiesChosen(int copies);
     void TabChanged(int index);
+    // The page choice to the host; false (and said) when the ranges are wrong.
+    bool ApplyPageRanges();
+    void ShowQueueStatus();
 
     QWidget* MakeGeneralTab();
     // Fills the general tab from the open dialog.
@@ -74,6 +85,12 @@ private:
     // (a panel may take its view along, or leave it to the dialog).
     void RemovePanelTabs();
     bool IsCustomChosen() const;
+    // The paper chooser and custom size show the dialog's paper.
+    void SelectCurrentPaper();
+    // Greys the papers the panels' settings exclude, the reason as tool tip.
+    void GreyPapers();
+    // False when settings clash and the user chose to fix them first.
+    bool ConfirmConflicts();
     void ShowError(const QString& text);
     void UpdateTitle();
 
@@ -93,6 +110,10 @@ private:
     QDoubleSpinBox* mCustomWidth = nullptr;
     QDoubleSpinBox* mCustomHeight = nullptr;
     QComboBox* mOrientation = nullptr;
+    QRadioButton* mAllPages = nullptr;
+    QRadioButton* mSomePages = nullptr;
+    QLineEdit* mPageRanges = nullptr;
+    QCheckBox* mReverse = nullptr;
     QLabel* mDocumentLabel = nullptr;
     QPushButton* mPrint = nullptr;
     QPushButton* mCancel = nullptr;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -81,10 +82,14 @@ bool ItemEnabled(QComboBox* combo, int index) {
 }
 
 void SendKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    // The press may close the window and take the target with it.
+    QPointer<QWidget> alive(target);
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(target, &press);
+    if (!alive)
+        return;
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(target, &release);
+    QApplication::sendEvent(alive.data(), &release);
 }
 
 // Sets a number box as a user's typing would; false with `error` set when

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,6 +22,20 @@ void Colour(QWidget* widget, QPalette::ColorRole role, bool grey) {
     widget->setPalette(palette);
 }
 
+// Return ends the editing of the address; it does not press the dialog's
+// default button (which would print).
+class AddressField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QLineEdit::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            event->accept();
+    }
+};
+
 } // namespace
 
 QtBonjourModuleController::QtBonjourModuleController(PDEData* data, UI_Panel* panel,
@@ -34,7 +49,8 @@ QtBonjourModuleController::QtBonjourModuleController(PDEData* data, UI_Panel* pa
     mBIDICheckBox = new QCheckBox(Text("BIDI_CHECKBOX", "Two-Way Communication"), this);
     mStaticPrinterIPText = new QLabel(Text("PRINTER_IP_CAPTION", "IP Address or DNS Name:"), this);
     mStaticPrinterNameText = new QLabel(Text("PRINTER_NAME_CAPTION", "Printer Name:"), this);
-    mPrinterIPField = new QLineEdit(this);
+    mPrinterIPField = new AddressField(this);
+    mPrinterIPField->setObjectName(QStringLiteral("printerIPField"));
     mPrinterNameField = new QLineEdit(this);
     mPrinterNameField->setReadOnly(true);
     mPrinterNameField->setFocusPolicy(Qt::NoFocus);

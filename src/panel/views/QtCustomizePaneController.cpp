@@ -1,5 +1,8 @@
 #include "panel/views/QtCustomizePaneController.h"
 
+#include "PPDX/PPDObjects/Controls/PPDXJobNote.h"
+#include "panel/JobNoteHint.h"
+#include "panel/Mnemonics.h"
 #include "panel/PDEBundle.h"
 #include "panel/UI_Panel.h"
 #include "panel/views/JobNoteField.h"
@@ -18,6 +21,7 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <QTimer>
+#include <QToolTip>
 
 #include <set>
 
@@ -95,6 +99,8 @@ QWidget* QtCustomizePaneController::DrawEntry(const ShortcutPane::Entry& entry, 
     case CNTL_JOBNOTE: {
         auto* field = new JobNoteField(tag, entry.secure, parent);
         field->setText(Q(entry.text));
+        if (auto* note = dynamic_cast<PPDXJobNote*>(entry.control))
+            field->setToolTip(QString::fromStdString(JobNoteHint(*note)));
         QObject::connect(field, &JobNoteField::editingBegan, field,
                          [this](int t, const QString& text) { mPane.BeginEditing(t, U16(text)); });
         QObject::connect(field, &QLineEdit::textEdited, field,
@@ -142,7 +148,7 @@ bool QtCustomizePaneController::SameShape(const std::vector<ShortcutPane::Entry>
 void QtCustomizePaneController::Update(const ShortcutPane::Entry& entry) {
     Drawn& drawn = mControls[static_cast<std::size_t>(entry.tag)];
     if (drawn.label) {
-        drawn.label->setText(Q(entry.label.text));
+        drawn.label->setText(RowLabel(entry));
         drawn.label->setToolTip(Q(entry.label.toolTip));
     }
     if (drawn.popup)
@@ -196,7 +202,7 @@ void QtCustomizePaneController::drawControlsInTree() {
         QWidget* control = DrawEntry(entry, content, drawn);
         if (!control)
             continue;
-        auto* label = new QLabel(Q(entry.label.text), content);
+        auto* label = new QLabel(RowLabel(entry), content);
         label->setObjectName(QStringLiteral("label%1").arg(entry.tag));
         if (!entry.label.toolTip.empty())
             label->setToolTip(Q(entry.label.toolTip));
@@ -218,6 +224,16 @@ void QtCustomizePaneController::drawControlsInTree() {
         ShowIcon(entry.tag);
         ++row;
     }
+    if (row == 0) {
+        auto* empty = new QLabel(Localized("QUICK_ACCESS_EMPTY", {},
+                                           "No options are chosen for quick access. "
+                                           "Customize... adds options."),
+                                 content);
+        empty->setObjectName(QStringLiteral("quickAccessEmpty"));
+        empty->setWordWrap(true);
+        empty->setAlignment(Qt::AlignCenter);
+        grid->addWidget(empty, row++, 0, 1, 3);
+    }
     grid->setRowStretch(row, 1);
     mScroll->setWidget(content); // deletes the previous drawing
     Finish(entries.size());
@@ -234,8 +250,29 @@ void QtCustomizePaneController::drawControlsInTree() {
     }
 }
 
+QString QtCustomizePaneController::RowLabel(const ShortcutPane::Entry& entry) {
+    // A check box carries its name itself: "Collate: [x] Collate" would say it twice.
+    return entry.type == CNTL_BOOLEAN ? QString() : Q(entry.label.text);
+}
+
+void QtCustomizePaneController::MarkAltKeys() {
+    Mnemonics keys;
+    if (mTopView)
+        for (const QString& text : mTopView->MarkedTexts())
+            keys.Take(U16(text));
+    for (Drawn& drawn : mControls) {
+        if (drawn.label && !drawn.label->text().isEmpty())
+            drawn.label->setText(Q(keys.Assign(U16(drawn.label->text()))));
+        else if (drawn.checkBox)
+            drawn.checkBox->setText(Q(keys.Assign(U16(drawn.checkBox->text()))));
+    }
+}
+
 void QtCustomizePaneController::Finish(std::size_t drawn) {
     mDrawn = static_cast<int>(drawn);
+    MarkAltKeys();
+    if (mTopView)
+        mTopView->ShowInEffect();
     calledFromdrawControlsInTreeMethod = true;
     ApplyConstraints();
     if (mGreyed)
@@ -294,6 +331,9 @@ void QtCustomizePaneController::controlTextDidChange(int tag) {
     if (!change)
         return;
     QString shown = Q(change->fieldText);
+    // Characters the note refused vanish from the field: say what it takes.
+    if (shown.size() < field->text().size() && !field->toolTip().isEmpty())
+        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), field->toolTip(), field);
     if (shown != field->text()) {
         // Keep the cursor where the user was typing, as far as the text allows.
         int cursor = field->cursorPosition() - (field->text().size() - shown.size());

@@ -91,6 +91,9 @@ private:
     void Finish(std::size_t drawn);
     QWidget* DrawEntry(const ShortcutPane::Entry& entry, QWidget* parent, Drawn& drawn);
     void ShowIcon(int tag);
+    static QString RowLabel(const ShortcutPane::Entry& entry);
+    // Alt keys for the drawn labels and check boxes, clear of the top view's.
+    void MarkAltKeys();
     // Greying of every drawn pop-up and check box from the pane's states.
     void ApplyConstraints();
     QString Localized(const std::string& key, const std::string& table,

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QtCustomizePaneController;
@@ -39,11 +41,20 @@ public:
     // view a little longer): the buttons are disabled and do nothing.
     void Detach();
 
+    // The texts of the buttons and the address area, with their Alt keys.
+    QStringList MarkedTexts() const;
+    // Shows the watermark and job notes in effect (the model says which).
+    void ShowInEffect();
+    QLabel* inEffectLabel() const { return mInEffect; }
+
     QPushButton* fullPropertiesButton() const { return mFullButton; }
     QPushButton* customizeButton() const { return mCustomizeButton; }
     QPushButton* defaultsButton() const { return mDefaultsButton; }
 
 private:
+    // Alt keys for the buttons and the address area's texts that have none.
+    void MarkAltKeys();
+
     UI_Panel* mPanel;
     QWidget* mAddressContainer = nullptr;
     QVBoxLayout* mAddressLayout = nullptr;
@@ -51,5 +62,6 @@ private:
     QPushButton* mFullButton = nullptr;
     QPushButton* mCustomizeButton = nullptr;
     QPushButton* mDefaultsButton = nullptr;
+    QLabel* mInEffect = nullptr;
     std::function<void()> mFullProperties, mCustomize, mDefaults;
 };

@@ -43,6 +43,12 @@ public:
     // A PPD option changed in another panel.
     virtual void PPDOptionKeyValueDidChange(std::string_view /*key*/, std::string_view /*choice*/) {
     }
+    // Why choosing `choice` for the PPD option `key` ("PageSize", "A3") elsewhere
+    // in the dialog would clash with the panel's settings, as the tool tip the
+    // panel gives its own greyed choices; empty when it would not.
+    virtual std::string choiceConflict(std::string_view /*key*/, std::string_view /*choice*/) {
+        return {};
+    }
 
     // Hosts without a display (scripted sessions, their transcripts) act on the
     // panel as its user would and read back what it shows. `action` and its

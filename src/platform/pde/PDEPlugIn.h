@@ -19,7 +19,7 @@ namespace platform::pde {
 class PluginBundle;
 
 // Raised whenever one of the interfaces of this folder changes incompatibly.
-inline constexpr int kPDEInterfaceVersion = 2;
+inline constexpr int kPDEInterfaceVersion = 3;
 
 // Dialog types a host asks panels for.
 inline constexpr std::string_view kGeneralPrintDialogTypeID =

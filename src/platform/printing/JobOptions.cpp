@@ -3,6 +3,7 @@
 
 #include "platform/Log.h"
 #include "platform/cf/CFString.h"
+#include "platform/printing/PageRanges.h"
 
 namespace platform::printing {
 
@@ -48,6 +49,14 @@ std::vector<JobOption> JobOptionsFromSettings(const PrintSettings& settings) {
         else
             Log("Number of copies out of range: %g", *copies);
     }
+    if (auto ranges = settings.GetString(kPageRangesKey); ranges && !ranges->empty()) {
+        if (PageRanges::Parse(*ranges, nullptr))
+            options.push_back({"page-ranges", *ranges});
+        else
+            Log("Page ranges not usable: %s", ranges->c_str());
+    }
+    if (settings.GetString(kOutputOrderKey) == std::optional<std::string>("reverse"))
+        options.push_back({"outputorder", "reverse"});
     return options;
 }
 

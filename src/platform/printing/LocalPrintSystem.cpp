@@ -1,5 +1,6 @@
 // The local print system: a printers file, spool folders and output folders.
 #include "platform/printing/LocalPrintSystem.h"
+#include "platform/printing/PageRanges.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -315,11 +316,20 @@ int LocalPrintSystem::SubmitJob(const Printer& printer, const std::string& docum
     close(document);
 
     auto options = cf::Adopt(cf::MutableDictionary::Create());
+    std::optional<PageRanges> ranges;
+    bool reverse = false;
     for (auto& option : JobOptionsFromSettings(settings)) {
         auto value = cf::Adopt(cf::String::CreateWithUTF8(option.value));
         if (value)
             options->SetValue(option.name, value.get());
+        if (option.name == "page-ranges")
+            ranges = PageRanges::Parse(option.value, nullptr);
+        else if (option.name == "outputorder")
+            reverse = option.value == "reverse";
     }
+    // As a print system's filters do: only the pages asked for, in the order asked for.
+    if (ranges || reverse)
+        bytes = SelectPostScriptPages(bytes, ranges ? &*ranges : nullptr, reverse);
     std::string xml;
     if (!cf::WritePropertyList(*options, xml))
         return -EINVAL;

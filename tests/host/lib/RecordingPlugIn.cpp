@@ -3,10 +3,14 @@
 // the print settings ("Recording.Value", also as the job option
 // "*RecordingValue"). Queues whose name starts with "Refused" get no panel.
 //
-// Scripted actions: "set VALUE", "refuse-print", and anything else fails.
+// Scripted actions: "set VALUE", "refuse-print", "exclude KEY CHOICE" (the
+// panel then says the host's choice clashes with it), "choose KEY CHOICE" (the
+// panel reports a PPD choice of its own), and anything else fails.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/pde/PDEPlugIn.h"
 
@@ -77,6 +81,14 @@ public:
             mValue = arguments[0];
             return true;
         }
+        if (action == "exclude" && arguments.size() == 2) {
+            mExcluded.emplace_back(arguments[0], arguments[1]);
+            return true;
+        }
+        if (action == "choose" && arguments.size() == 2) {
+            mCallback.willChangePPDOptionKeyValue(arguments[0], arguments[1]);
+            return true;
+        }
         if (action == "refuse-print" && arguments.empty()) {
             mRefusePrint = true;
             return true;
@@ -90,6 +102,13 @@ public:
         auto copies =
             settings ? settings->GetNumber("com.apple.print.PrintSettings.PMCopies") : std::nullopt;
         return "value: " + mValue + "\ncopies: " + std::to_string(copies ? int(*copies) : 0) + "\n";
+    }
+
+    std::string choiceConflict(std::string_view key, std::string_view choice) override {
+        for (auto& [k, c] : mExcluded)
+            if (k == key && c == choice)
+                return "Not available with Recorder";
+        return {};
     }
 
     bool shouldPrint() override {
@@ -110,6 +129,7 @@ private:
     int mPaperObserver = 0;
     std::string mValue;
     bool mRefusePrint = false;
+    std::vector<std::pair<std::string, std::string>> mExcluded;
 };
 
 class RecordingPlugIn : public pde::PDEPlugIn {

@@ -1,0 +1,55 @@
+// PPDOptionSet: the options of any queue's PPD as the print system's own PPD
+// reader (libcups) sees them, for queues no panel serves: groups (and their
+// subgroups, flattened) in the file's order, each option with its choices, the
+// current choice of each, and the choices the PPD's constraints exclude given
+// the others.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::printing {
+
+struct PPDChoiceInfo {
+    std::string keyword, text;
+};
+
+struct PPDOptionInfo {
+    std::string keyword, text; // keyword without "*"
+    bool boolean = false;
+    std::vector<PPDChoiceInfo> choices;
+};
+
+struct PPDGroupInfo {
+    std::string name, text;
+    std::vector<PPDOptionInfo> options;
+};
+
+class PPDOptionSet {
+public:
+    // Nothing when the print system's reader refuses the file.
+    static std::unique_ptr<PPDOptionSet> Open(const std::string& path);
+    ~PPDOptionSet();
+    PPDOptionSet(const PPDOptionSet&) = delete;
+    PPDOptionSet& operator=(const PPDOptionSet&) = delete;
+
+    const std::vector<PPDGroupInfo>& Groups() const { return mGroups; }
+    // The chosen choice of an option (its default until Choose), empty for none.
+    std::string Chosen(const std::string& option) const;
+    // False for an option or choice the PPD does not have.
+    bool Choose(const std::string& option, const std::string& choice);
+    // The other options' current choices that exclude `choice` of `option`,
+    // as "Option text: Choice text"; empty when nothing excludes it.
+    std::vector<std::string> ExcludedBy(const std::string& option, const std::string& choice) const;
+    // Whether the current choices break a constraint.
+    bool HasConflicts() const;
+
+private:
+    PPDOptionSet() = default;
+    struct File;
+    std::unique_ptr<File> mFile;
+    std::vector<PPDGroupInfo> mGroups;
+};
+
+} // namespace platform::printing
