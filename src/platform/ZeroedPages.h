@@ -3,7 +3,7 @@
 // allocator's calloc zero-fills again once it serves such sizes from its heap,
 // as it does after the first one was freed.) One released block is kept for
 // the next request of its size, with only the pages that were written zeroed
-// again: a page fault costs more than clearing the few pages a block uses.
+// again: a page fault costs more than clearing a page.
 #pragma once
 
 #include <cstddef>
