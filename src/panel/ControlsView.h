@@ -3,6 +3,8 @@
 // implement it; the model never sees how it draws.
 #pragma once
 
+#include "printercomm/ReplyWait.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,7 +18,7 @@ struct PanelAlert {
     std::string alternateButtonKey, alternateButtonDefault; // empty: no second button
 };
 
-class CustomizePaneController {
+class CustomizePaneController : public ReplyWaitRunner {
 public:
     virtual ~CustomizePaneController() = default;
 
@@ -29,4 +31,10 @@ public:
     virtual void enablePanelButtons(bool enabled) = 0;
     // Shows the alert modally; true when the user chose the default button.
     virtual bool runAlert(const PanelAlert& alert) = 0;
+    // Runs a two-way wait. Without a window to keep alive it waits in place;
+    // a window view waits off its thread and offers to cancel.
+    WaitResult RunReplyWait(const std::function<WaitResult(WaitCancellation&)>& wait) override {
+        WaitCancellation never;
+        return wait(never);
+    }
 };

@@ -144,6 +144,7 @@ bool VextaFeaturesPDE::initWithCallback(platform::pde::PDEPluginCallback& callba
     myBundleVersion = bundle ? bundle->Version() : std::string();
     sVextaFeaturesPDE = this;
     SetServerDataCallbackErrorDialog(this);
+    SetServerDataCallbackWaitRunner(this);
 
     PanelViewFactory& views = CurrentPanelViewFactory();
     myUi_Panel = std::make_unique<UI_Panel>(myPDEData.get(), views.CreateControlsView(*this));
@@ -185,6 +186,7 @@ VextaFeaturesPDE::~VextaFeaturesPDE() {
     if (sVextaFeaturesPDE == this) {
         sVextaFeaturesPDE = nullptr;
         SetServerDataCallbackErrorDialog(nullptr);
+        SetServerDataCallbackWaitRunner(nullptr);
     }
     if (platform::printing::CurrentPrintSession() == mySession)
         platform::printing::SetCurrentPrintSession(nullptr);

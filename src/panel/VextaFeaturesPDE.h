@@ -70,7 +70,9 @@ class PrintSettings;
 struct Printer;
 } // namespace platform::printing
 
-class VextaFeaturesPDE : public platform::pde::PDEPanel, public BiDiErrorDialog {
+class VextaFeaturesPDE : public platform::pde::PDEPanel,
+                         public BiDiErrorDialog,
+                         public ReplyWaitRunner {
 public:
     static constexpr std::size_t kDynamicPPDKeysSize = 1024;
     // Longer make-and-model names are cut for the panel.
@@ -115,6 +117,9 @@ public:
 
     // BiDiErrorDialog: the two-way alert; records the answer.
     void showBiDiError() override;
+    // ReplyWaitRunner: two-way waits run through the controls view, which
+    // keeps a window alive meanwhile.
+    WaitResult RunReplyWait(const std::function<WaitResult(WaitCancellation&)>& wait) override;
 
     // Called by the other parts on the live panel.
     UI_Panel* GetUI_PanelPtr() const { return myUi_Panel.get(); }

@@ -48,7 +48,15 @@ void VextaFeaturesPDE::SetWaitClock(WaitClock* clock) {
 ServerDataExchange VextaFeaturesPDE::Exchange() {
     platform::printing::PrintSystem& system =
         mySession ? mySession->System() : platform::printing::CurrentPrintSystem();
-    return ServerDataExchange(system, Clock(), this);
+    return ServerDataExchange(system, Clock(), this, this);
+}
+
+WaitResult
+VextaFeaturesPDE::RunReplyWait(const std::function<WaitResult(WaitCancellation&)>& wait) {
+    if (CustomizePaneController* view = ControlsView())
+        return view->RunReplyWait(wait);
+    WaitCancellation never;
+    return wait(never);
 }
 
 int VextaFeaturesPDE::SendCommand(std::string_view title, std::string_view content) {

@@ -15,6 +15,7 @@ namespace {
 SystemWaitClock sSystemClock;
 WaitClock* sClock = &sSystemClock;
 BiDiErrorDialog* sErrorDialog = nullptr;
+ReplyWaitRunner* sWaitRunner = nullptr;
 
 } // namespace
 
@@ -26,13 +27,17 @@ void SetServerDataCallbackErrorDialog(BiDiErrorDialog* dialog) {
     sErrorDialog = dialog;
 }
 
+void SetServerDataCallbackWaitRunner(ReplyWaitRunner* runner) {
+    sWaitRunner = runner;
+}
+
 namespace callback_support {
 
 std::optional<SessionExchange> CurrentExchange() {
     platform::printing::PrintSession* session = platform::printing::CurrentPrintSession();
     if (!session || !session->CurrentPrinter())
         return std::nullopt;
-    return SessionExchange{ServerDataExchange(session->System(), *sClock, sErrorDialog),
+    return SessionExchange{ServerDataExchange(session->System(), *sClock, sErrorDialog, sWaitRunner),
                            *session->CurrentPrinter()};
 }
 

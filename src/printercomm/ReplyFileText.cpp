@@ -1,11 +1,12 @@
 // Wide and line reply-file reading and the shared splitting and count rules.
 #include "printercomm/ReplyFileText.h"
 
+#include "platform/RegularFile.h"
+
 #include <climits>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
-#include <fstream>
 #include <iterator>
 
 std::wstring WideTextFromBytes(std::span<std::uint8_t const> bytes) {
@@ -20,18 +21,13 @@ std::wstring WideTextFromBytes(std::span<std::uint8_t const> bytes) {
 }
 
 std::optional<std::wstring> ReadWideFile(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    bool cut = false;
+    std::optional<std::string> const bytes =
+        platform::ReadRegularFile(path, kMaxReplyFileBytes, &cut);
+    if (!bytes || cut)
         return std::nullopt;
-    in.seekg(0, std::ios::end);
-    std::streamoff const size = in.tellg();
-    if (size < 0)
-        return std::nullopt;
-    in.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return std::nullopt;
-    return WideTextFromBytes(bytes);
+    return WideTextFromBytes(
+        {reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size()});
 }
 
 std::vector<std::wstring_view> SplitSkippingEmpty(std::wstring_view text, wchar_t separator) {
@@ -108,7 +104,7 @@ bool LineReader::Next(std::wstring& line, size_t limit) {
 }
 
 LineFile::LineFile(std::string const& path)
-    : mStream(std::fopen(path.c_str(), "r")), mReader(mStream) {}
+    : mStream(platform::OpenRegularFileStream(path, kMaxReplyFileBytes)), mReader(mStream) {}
 
 LineFile::~LineFile() {
     if (mStream)
@@ -116,21 +112,12 @@ LineFile::~LineFile() {
 }
 
 std::optional<std::string> ReadFirstByteLine(std::string const& path, size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::optional<std::string> line = platform::ReadRegularFile(path, maxBytes);
+    if (!line || line->empty())
         return std::nullopt;
-    std::string line;
-    char c;
-    bool any = false;
-    while (line.size() < maxBytes && in.get(c)) {
-        any = true;
-        if (c == '\n')
-            break;
-        line.push_back(c);
-    }
-    if (!any)
-        return std::nullopt;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
+    if (size_t const end = line->find('\n'); end != std::string::npos)
+        line->resize(end);
+    if (!line->empty() && line->back() == '\r')
+        line->pop_back();
     return line;
 }

@@ -17,8 +17,13 @@
 // at the first zero character, as the terminated buffer of the reply ends there.
 std::wstring WideTextFromBytes(std::span<std::uint8_t const> bytes);
 
+// Reply files are read only when regular files, never through a link, and
+// never past this size: the whole text of a controller answer (at most 16 MB)
+// as four-byte characters.
+inline constexpr size_t kMaxReplyFileBytes = 64u << 20;
+
 // The whole file as wide text; nothing when it cannot be opened or not be
-// read in full.
+// read in full, or is larger than the bound.
 std::optional<std::wstring> ReadWideFile(std::string const& path);
 
 // The pieces between separators; empty pieces are skipped.
@@ -46,7 +51,8 @@ private:
     std::wstring mBuffer;
 };
 
-// Opens a file for the line readers; closes it when done.
+// Opens a file for the line readers (none over kMaxReplyFileBytes); closes it
+// when done.
 class LineFile {
 public:
     explicit LineFile(std::string const& path);

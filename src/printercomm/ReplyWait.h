@@ -3,11 +3,18 @@
 // sleeps); no sleep and no limit while the marker file
 // "/Library/Caches/KWO/kwo_timeout_override.txt" exists; the request's
 // connection-error file ends every wait.
+//
+// Where the clock can watch the reply folder, the wait sleeps on the watch
+// instead: it looks again whenever the folder changes (at the latest after
+// the same 300 ms), counts the time really waited against the same limit,
+// and returns as soon as the reply is there, without a sleep after it.
 #pragma once
 
+#include "printercomm/WaitCancellation.h"
 #include "printercomm/WaitClock.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,21 +27,32 @@ public:
 
 enum class WaitResult { Found, ConnectionError, TimedOut };
 
+// Runs a wait for its caller: in place, or on another thread while the
+// caller's window stays alive and may cancel it. The wait shows nothing
+// itself, so it may run on any thread.
+class ReplyWaitRunner {
+public:
+    virtual ~ReplyWaitRunner() = default;
+    virtual WaitResult RunReplyWait(std::function<WaitResult(WaitCancellation&)> const& wait) = 0;
+};
+
 class ReplyWait {
 public:
     static constexpr std::chrono::milliseconds kPollStep{300};
     static constexpr float kPollStepSeconds = 0.3f;
     static constexpr float kTimeLimitSeconds = 35.0f;
 
-    explicit ReplyWait(WaitClock& clock, BiDiErrorDialog* dialog = nullptr)
-        : mClock(clock), mDialog(dialog) {}
+    explicit ReplyWait(WaitClock& clock, BiDiErrorDialog* dialog = nullptr,
+                       ReplyWaitRunner* runner = nullptr)
+        : mClock(clock), mDialog(dialog), mRunner(runner) {}
 
     void SetErrorDialog(BiDiErrorDialog* dialog) { mDialog = dialog; }
+    void SetRunner(ReplyWaitRunner* runner) { mRunner = runner; }
 
     // Polls until the reply file can be opened or the identifier's
     // connection-error file exists; the sleep follows every open attempt, the
-    // successful one too. After a time-out without the marker file the error
-    // dialog is shown once.
+    // successful one too. After a time-out without the marker file (or a
+    // cancel) the error dialog is shown once, on the calling thread.
     WaitResult ForReplyFile(std::string_view identifier, std::string const& replyPath);
     // `WaitForFileToBeCreated:fp:`: true exactly when the reply file was opened
     // and no connection-error file exists.
@@ -47,7 +65,17 @@ public:
     // before each sleep. Shows no dialog: the panel reacts to the outcome.
     WaitResult ForFullReply(std::string_view identifier);
 
+    // The waits themselves on the calling thread, without runner or dialog. A
+    // cancel ends them as the time-out does; `timeLimitReached` tells whether
+    // the reply-file wait would show the error dialog.
+    WaitResult ReplyFileWait(std::string_view identifier, std::string const& replyPath,
+                             WaitCancellation* cancel, bool& timeLimitReached);
+    WaitResult FullReplyWait(std::string_view identifier, WaitCancellation* cancel);
+
 private:
+    WaitResult Run(std::function<WaitResult(WaitCancellation&)> const& wait);
+
     WaitClock& mClock;
     BiDiErrorDialog* mDialog;
+    ReplyWaitRunner* mRunner;
 };

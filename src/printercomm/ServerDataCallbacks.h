@@ -16,6 +16,7 @@
 
 class WaitClock;
 class BiDiErrorDialog;
+class ReplyWaitRunner;
 struct SharedMemoryList;
 
 // --- where the callbacks send and how they wait ---
@@ -25,6 +26,9 @@ struct SharedMemoryList;
 void SetServerDataCallbackClock(WaitClock* clock);
 // The panel's two-way error dialog, shown when a wait times out; may be null.
 void SetServerDataCallbackErrorDialog(BiDiErrorDialog* dialog);
+// Where the callbacks' waits run (the panel's view keeps its window alive
+// meanwhile); null waits in place.
+void SetServerDataCallbackWaitRunner(ReplyWaitRunner* runner);
 
 // --- the toner/tray state machine ---
 

@@ -10,8 +10,8 @@ std::string gServerLanguage;
 std::string previousIP;
 
 ServerDataExchange::ServerDataExchange(platform::printing::PrintSystem& system, WaitClock& clock,
-                                       BiDiErrorDialog* dialog)
-    : mSystem(system), mWait(clock, dialog) {}
+                                       BiDiErrorDialog* dialog, ReplyWaitRunner* runner)
+    : mSystem(system), mWait(clock, dialog, runner) {}
 
 int ServerDataExchange::Send(platform::printing::Printer const& printer,
                              ServerCommand const& command) {

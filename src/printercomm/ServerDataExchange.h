@@ -43,7 +43,7 @@ struct SentRequest {
 class ServerDataExchange {
 public:
     ServerDataExchange(platform::printing::PrintSystem& system, WaitClock& clock,
-                       BiDiErrorDialog* dialog = nullptr);
+                       BiDiErrorDialog* dialog = nullptr, ReplyWaitRunner* runner = nullptr);
 
     // The dialog the time-outs show; the panel sets itself once it exists.
     void SetErrorDialog(BiDiErrorDialog* dialog) { mWait.SetErrorDialog(dialog); }

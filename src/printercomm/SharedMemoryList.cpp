@@ -1,6 +1,8 @@
 // Exchange block allocation, globals and field access.
 #include "printercomm/SharedMemoryList.h"
 
+#include "platform/ZeroedPages.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +14,12 @@ bool gotSharedListFromJP = false;
 bool gotServerPresetFromJP = false;
 
 SharedMemoryList* NewSharedMemoryList() {
-    return static_cast<SharedMemoryList*>(std::calloc(1, sizeof(SharedMemoryList)));
+    // Most of the 2.3 MB is never written in a dialog's life.
+    return static_cast<SharedMemoryList*>(platform::AllocateZeroedPages(sizeof(SharedMemoryList)));
 }
 
 void DeleteSharedMemoryList(SharedMemoryList* block) {
-    std::free(block);
+    platform::FreeZeroedPages(block, sizeof(SharedMemoryList));
 }
 
 std::string_view SharedListFieldText(const char* field, size_t width) {

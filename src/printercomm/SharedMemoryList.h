@@ -51,8 +51,8 @@ static_assert(offsetof(SharedMemoryList, pluginName) == 2297935);
 static_assert(offsetof(SharedMemoryList, pluginVersion) == 2297951);
 static_assert(offsetof(SharedMemoryList, driverVersion) == 2297967);
 
-// A zero-filled block from the C allocator (null when out of memory); release
-// it with DeleteSharedMemoryList.
+// A zero-filled block (null when out of memory); release it with
+// DeleteSharedMemoryList.
 SharedMemoryList* NewSharedMemoryList();
 void DeleteSharedMemoryList(SharedMemoryList* block);
 

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace exchange_test;
 
@@ -388,6 +392,30 @@ TEST_F(ReplyFileReadersTest, ByteFilesGiveTheirFirstLine) {
         EXPECT_EQ(ReadPrinterQueueName(path), c.queue) << n;
     }
     EXPECT_EQ(ReadPagesCount(CacheFilePath("missing.txt")), std::nullopt);
+}
+
+// A FIFO at a reply's name would hold an open for reading until a writer
+// came, a link to /dev/zero would read without end, and any link may point
+// outside the cache folder: each reads as missing, at once.
+TEST_F(ReplyFileReadersTest, NonRegularFilesReadAsMissingWithoutBlocking) {
+    std::string const fifo = CacheFilePath("fifo.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string const zero = CacheFilePath("zero.txt");
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    std::string const link = CacheFilePath("link.txt");
+    ASSERT_EQ(symlink(File("real.txt", "12\n").c_str(), link.c_str()), 0);
+    std::string const folder = CacheFilePath("folder.txt");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+
+    for (std::string const& path : {fifo, zero, link, folder}) {
+        EXPECT_EQ(ReadWholeText(path), std::nullopt) << path;
+        EXPECT_EQ(ReadTrayInfo(path), std::nullopt) << path;
+        EXPECT_TRUE(ReadAllServerInfo(path).empty()) << path;
+        EXPECT_EQ(ReadTonerInfo(path), std::nullopt) << path;
+        EXPECT_EQ(ReadHelpStrings(path), std::nullopt) << path;
+        EXPECT_EQ(ReadPagesCount(path), std::nullopt) << path;
+        EXPECT_EQ(ReadPrinterQueueName(path), std::nullopt) << path;
+    }
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 // The reply-file waits, run with a counting clock: the 300 ms step, the
-// 35.0 s limit, the override marker and the connection-error file.
+// 35.0 s limit, the override marker and the connection-error file; then
+// watched, with a scripted watch and with the system's, and cancelled.
 #include "printercomm/ReplyWait.h"
 
 #include "printercomm/ExchangeTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <thread>
 
 using namespace exchange_test;
@@ -124,6 +129,215 @@ TEST_F(ReplyWaitTest, FullReplyNeedsBothDataFiles) {
 
     Touch(Reply(ReplyFile::ConnectionErrorInfo));
     EXPECT_EQ(wait.ForFullReply(kId), WaitResult::ConnectionError);
+}
+
+TEST_F(ReplyWaitTest, NonRegularRepliesAreNeverFoundAndNeverBlock) {
+    // Opening a FIFO for reading would wait for a writer, for ever.
+    std::string const fifo = Reply(ReplyFile::TintGuard);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string const zero = Reply(ReplyFile::Calibration);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    for (std::string const& path : {fifo, zero}) {
+        FakeWaitClock idle;
+        ReplyWait waiting(idle);
+        EXPECT_EQ(waiting.ForReplyFile(kId, path), WaitResult::TimedOut) << path;
+        EXPECT_EQ(idle.Sleeps(), 117) << path;
+    }
+
+    ASSERT_EQ(mkfifo(Reply(ReplyFile::BidiData).c_str(), 0600), 0);
+    Touch(Reply(ReplyFile::ServerInfo));
+    EXPECT_EQ(wait.ForFullReply(kId), WaitResult::TimedOut);
+}
+
+// A watch whose waits are scripted: each returns after `waited` (at most the
+// limit asked for) unless the hook, run first with the wait's number, says a
+// change came at once.
+class ScriptedWatch : public ReplyFolderWatch {
+public:
+    struct Script {
+        std::chrono::microseconds waited = std::chrono::hours(1);
+        std::function<bool(int)> hook; // true: a change came at once
+        int waits = 0;
+        std::chrono::microseconds total{0};
+        std::chrono::milliseconds longest{0};
+    };
+    explicit ScriptedWatch(Script& script) : mScript(script) {}
+    std::chrono::microseconds Wait(std::chrono::milliseconds limit) override {
+        ++mScript.waits;
+        mScript.longest = std::max(mScript.longest, limit);
+        std::chrono::microseconds waited = std::min<std::chrono::microseconds>(limit, mScript.waited);
+        if (mScript.hook && mScript.hook(mScript.waits))
+            waited = std::chrono::microseconds(0);
+        mScript.total += waited;
+        return waited;
+    }
+    void Wake() override {}
+
+private:
+    Script& mScript;
+};
+
+class ScriptedWatchClock : public WaitClock {
+public:
+    void Sleep(std::chrono::milliseconds) override { ++sleeps; }
+    std::unique_ptr<ReplyFolderWatch> Watch(std::string const& folder) override {
+        folders.push_back(folder);
+        return std::make_unique<ScriptedWatch>(script);
+    }
+    ScriptedWatch::Script script;
+    std::vector<std::string> folders;
+    int sleeps = 0;
+};
+
+TEST_F(ReplyWaitTest, WatchedWaitReturnsAsSoonAsTheReplyIsThere) {
+    ScriptedWatchClock watched;
+    ReplyWait waiting(watched, &dialog);
+    std::string const path = Reply(ReplyFile::TintGuard);
+    Touch(path);
+    EXPECT_TRUE(waiting.WaitForFileToBeCreated(kId, path));
+    EXPECT_EQ(watched.script.waits, 0); // no sleep after the reply was opened
+    EXPECT_EQ(watched.folders, std::vector<std::string>{CacheFilePath("")});
+
+    // Renamed in while the third wait runs.
+    std::string const later = Reply(ReplyFile::Calibration);
+    watched.script.hook = [&](int n) {
+        if (n == 3)
+            Touch(later);
+        return n == 3;
+    };
+    EXPECT_TRUE(waiting.WaitForFileToBeCreated(kId, later));
+    EXPECT_EQ(watched.script.waits, 3);
+
+    watched.script = {};
+    watched.script.hook = [&](int n) {
+        if (n == 2)
+            Touch(Reply(ReplyFile::BidiData));
+        if (n == 4)
+            Touch(Reply(ReplyFile::ServerInfo));
+        return true;
+    };
+    EXPECT_EQ(waiting.ForFullReply(kId), WaitResult::Found);
+    EXPECT_EQ(watched.script.waits, 4);
+    EXPECT_EQ(watched.sleeps, 0);
+    EXPECT_EQ(dialog.shown, 0);
+}
+
+TEST_F(ReplyWaitTest, WatchedWaitTimesOutOnTheTimeReallyWaited) {
+    using namespace std::chrono;
+    // Undisturbed, the watch sleeps whole steps; a busy folder wakes it early
+    // again and again, which must not stretch the limit.
+    for (microseconds const waited : {microseconds(hours(1)), microseconds(milliseconds(7))}) {
+        ScriptedWatchClock watched;
+        watched.script.waited = waited;
+        CountingDialog shown;
+        ReplyWait waiting(watched, &shown);
+        EXPECT_EQ(waiting.ForReplyFile(kId, Reply(ReplyFile::TintGuard)), WaitResult::TimedOut);
+        EXPECT_GT(watched.script.total, seconds(35));
+        EXPECT_LE(watched.script.total, seconds(35) + milliseconds(8));
+        EXPECT_LE(watched.script.longest, milliseconds(300));
+        EXPECT_EQ(shown.shown, 1);
+
+        watched.script = {};
+        watched.script.waited = waited;
+        EXPECT_EQ(waiting.ForFullReply(kId), WaitResult::TimedOut);
+        EXPECT_GT(watched.script.total, seconds(35));
+        EXPECT_LE(watched.script.total, seconds(35) + milliseconds(8));
+        EXPECT_EQ(shown.shown, 1);
+    }
+}
+
+TEST_F(ReplyWaitTest, WatchedWaitKeepsTheMarkerAndTheConnectionError) {
+    ScriptedWatchClock watched;
+    ReplyWait waiting(watched, &dialog);
+    // With the marker the wait goes on past the limit, without a dialog.
+    Touch(TimeoutOverridePath());
+    std::string const path = Reply(ReplyFile::UpdatedFFMastersList);
+    watched.script.hook = [&](int n) {
+        if (n == 200) // 60 s of whole steps
+            Touch(path);
+        return false;
+    };
+    EXPECT_TRUE(waiting.WaitForFileToBeCreated(kId, path));
+    EXPECT_EQ(watched.script.waits, 200);
+    std::filesystem::remove(TimeoutOverridePath());
+
+    watched.script = {};
+    watched.script.hook = [&](int n) {
+        if (n == 5)
+            Touch(Reply(ReplyFile::ConnectionErrorInfo));
+        return true;
+    };
+    EXPECT_EQ(waiting.ForReplyFile(kId, Reply(ReplyFile::TintGuard)),
+              WaitResult::ConnectionError);
+    EXPECT_EQ(watched.script.waits, 5);
+    EXPECT_EQ(waiting.ForFullReply(kId), WaitResult::ConnectionError);
+    EXPECT_EQ(dialog.shown, 0);
+}
+
+// Runs each wait in place and cancels it at its n-th wait.
+struct CancellingRunner : ReplyWaitRunner {
+    WaitResult RunReplyWait(std::function<WaitResult(WaitCancellation&)> const& wait) override {
+        ++runs;
+        return wait(cancellation);
+    }
+    WaitCancellation cancellation;
+    int runs = 0;
+};
+
+TEST_F(ReplyWaitTest, CancelEndsTheWaitAsTheTimeOutWould) {
+    for (bool watch : {false, true}) {
+        ScriptedWatchClock watched;
+        FakeWaitClock polled;
+        WaitClock& clock = watch ? static_cast<WaitClock&>(watched) : polled;
+        CancellingRunner runner;
+        CountingDialog shown;
+        ReplyWait waiting(clock, &shown, &runner);
+        auto cancelAtThird = [&](int n) {
+            if (n == 3)
+                runner.cancellation.Cancel();
+            return false;
+        };
+        watched.script.hook = cancelAtThird;
+        polled.OnSleep([&](int n) { cancelAtThird(n); });
+
+        EXPECT_EQ(waiting.ForReplyFile(kId, Reply(ReplyFile::TintGuard)), WaitResult::TimedOut);
+        EXPECT_EQ(watch ? watched.script.waits : polled.Sleeps(), 3) << watch;
+        EXPECT_EQ(shown.shown, 1) << watch; // the time-out's dialog, on the caller's side
+        // A cancelled wait stays cancelled: the full reply ends at its first look.
+        EXPECT_EQ(waiting.ForFullReply(kId), WaitResult::TimedOut);
+        EXPECT_EQ(runner.runs, 2);
+        EXPECT_EQ(watch ? watched.script.waits : polled.Sleeps(), 3) << watch;
+    }
+}
+
+// The system's clock watches the cache folder: a reply renamed into it ends
+// the wait, and a cancel from another thread ends it at once.
+TEST_F(ReplyWaitTest, SystemWatchSeesRenamedRepliesAndCancels) {
+    SystemWaitClock system;
+    ReplyWait waiting(system, &dialog);
+    std::thread receiver([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (ReplyFile kind : {ReplyFile::BidiData, ReplyFile::ServerInfo}) {
+            std::string const path = Reply(kind);
+            Touch(path + ".tmp");
+            std::filesystem::rename(path + ".tmp", path);
+        }
+    });
+    EXPECT_EQ(waiting.ForFullReply(kId), WaitResult::Found);
+    receiver.join();
+
+    WaitCancellation cancellation;
+    std::thread user([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cancellation.Cancel();
+    });
+    bool limit = false;
+    EXPECT_EQ(waiting.ReplyFileWait("NO-REPLY", Reply(ReplyFile::TintGuard, "NO-REPLY"),
+                                    &cancellation, limit),
+              WaitResult::TimedOut);
+    EXPECT_TRUE(limit);
+    user.join();
+    EXPECT_EQ(dialog.shown, 0); // the wait itself shows nothing
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 #include "panel/PDEBundle.h"
 #include "panel/UI_Panel.h"
 #include "panel/views/JobNoteField.h"
+#include "panel/views/ReplyWaitDialog.h"
 #include "panel/views/UI_CheckBoxControl.h"
 #include "panel/views/UI_PopupControl.h"
 #include "platform/cf/CFString.h"
 #include "platform/pde/PluginBundle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -387,6 +389,20 @@ bool QtCustomizePaneController::runAlert(const PanelAlert& alert) {
     box.setDefaultButton(primary);
     box.exec();
     return box.clickedButton() == primary;
+}
+
+WaitResult QtCustomizePaneController::RunReplyWait(
+    const std::function<WaitResult(WaitCancellation&)>& wait) {
+    // The module's window, when the wait is one of its callbacks', else ours.
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent && mScroll)
+        parent = mScroll->window();
+    ReplyWaitDialog::Texts texts;
+    texts.waiting = Localized("BIDI_WAITING", "BidiStrings",
+                              "Waiting for the Vexta controller\u2026 %d s")
+                        .replace(QStringLiteral("%d"), QStringLiteral("%1"));
+    texts.cancel = Localized("CANCEL", "BidiStrings", "Cancel");
+    return ReplyWaitDialog::Run(parent, texts, wait);
 }
 
 UI_PopupControl* QtCustomizePaneController::Popup(int tag) const {

@@ -51,6 +51,8 @@ public:
     void greyoutShortcutControls(bool grey) override;
     void enablePanelButtons(bool enabled) override;
     bool runAlert(const PanelAlert& alert) override;
+    // Waits off the window's thread behind a ReplyWaitDialog.
+    WaitResult RunReplyWait(const std::function<WaitResult(WaitCancellation&)>& wait) override;
 
     // The scroll view of the drawn controls (owned here until a parent takes it).
     QScrollArea* customizePane() const { return mScroll; }
