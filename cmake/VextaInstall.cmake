@@ -63,5 +63,9 @@ function(vexta_install_test_layout)
     VEXTA_TEST_SHAREDIR="${CMAKE_INSTALL_FULL_DATADIR}"
     VEXTA_TEST_SYSCONFDIR="${CMAKE_INSTALL_FULL_SYSCONFDIR}"
     VEXTA_TEST_MANDIR="${CMAKE_INSTALL_FULL_MANDIR}")
+  # A package is made from a normal build, never from a sanitizer build.
+  if(VEXTA_SANITIZE)
+    target_compile_definitions(test_install PRIVATE VEXTA_TEST_SANITIZED=1)
+  endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vexta_install_test_layout)

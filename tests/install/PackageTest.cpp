@@ -20,6 +20,9 @@ int Shell(const std::string& command) {
 }
 
 TEST(PackageTest, DebianPackageCarriesTheProductAndItsState) {
+#ifdef VEXTA_TEST_SANITIZED
+    GTEST_SKIP() << "a package is made from a normal build";
+#endif
     if (Shell("command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null") != 0)
         GTEST_SKIP() << "dpkg-dev is not installed";
     testsupport::TempFolder work;
