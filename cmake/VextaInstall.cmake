@@ -48,7 +48,7 @@ function(vexta_install_test_layout)
     return()
   endif()
   foreach(part IN ITEMS vexta-print vexta vexta-controller vexta-command vexta-jobdata
-                        VextaFeaturesPDE kwojp2 vexta_man vexta_bundle vexta_bundle_libraries)
+                        VextaFeaturesPDE kwojp2 vexta_man vexta_doc vexta_bundle vexta_bundle_libraries)
     if(TARGET ${part})
       add_dependencies(test_install ${part})
     endif()
