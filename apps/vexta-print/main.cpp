@@ -3,18 +3,21 @@
 // (DialogScript.h). Either way it writes a transcript of what the panels show
 // on standard output.
 //
-//   vexta-print [SYSTEM] [--plugins DIR]... [--gui] [--queue NAME] [--script FILE|-] [DOCUMENT]
+//   vexta-print [SYSTEM] [--plugins DIR]... [--gui] [--queue|-P|-d NAME] [--script FILE|-] [DOCUMENT]
 //   vexta-print [SYSTEM] [--plugins DIR]... --script FILE|-
 //   vexta-print [SYSTEM] --list
 //   SYSTEM: --cups [SERVER] | --printers FILE (default: the local print system)
 //
 // The window shows when --gui is given, or when a display is there and no
 // script is; its script is then a script of widget actions (WidgetScript.h)
-// and DOCUMENT is what Print prints (without it, Print asks for a file).
+// and DOCUMENT is what Print prints (without it, the document piped to
+// standard input, else Print asks for a file).
 //
 // Exit status: 0 done (the window: printed), 1 a step failed (reason on
 // standard error), 2 usage, an unreadable script or no display, 3 the window
 // was cancelled.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -27,6 +30,7 @@
 #include "PrintDialogHost.h"
 #include "PrintDialogApplication.h"
 #include "SavedPrintSettings.h"
+#include "StdinDocument.h"
 #include "WidgetScript.h"
 #include "platform/SystemFacts.h"
 #include "platform/pde/PluginLoader.h"
@@ -39,7 +43,7 @@ constexpr const char* kBundleIdentifier = "com.vexta.print.dialog";
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: vexta-print [SYSTEM] [--plugins DIR]... [--gui] [--queue NAME] "
+                 "usage: vexta-print [SYSTEM] [--plugins DIR]... [--gui] [--queue|-P|-d NAME] "
                  "[--script FILE|-] [DOCUMENT]\n"
                  "       vexta-print [SYSTEM] [--plugins DIR]... --script FILE|-\n"
                  "       vexta-print [SYSTEM] --list\n"
@@ -80,7 +84,8 @@ int main(int argc, char** argv) {
             list = true;
         } else if (arg == "--gui") {
             gui = true;
-        } else if (arg == "--queue") {
+        } else if (arg == "--queue" || arg == "-P" || arg == "-d") {
+            // -P as lpr names the queue, -d as lp does.
             if (!value(queue))
                 return Usage();
         } else if (arg.empty() || arg[0] != '-') {
@@ -145,6 +150,16 @@ int main(int argc, char** argv) {
     }
 
     if (gui) {
+        // Standing in for lpr: the document comes on standard input.
+        std::optional<StdinDocument> piped;
+        if (document.empty() && !isatty(STDIN_FILENO) && scriptPath != "-") {
+            piped.emplace();
+            if (!piped->Read(std::cin, &error)) {
+                std::fprintf(stderr, "vexta-print: %s\n", error.c_str());
+                return 1;
+            }
+            document = piped->Path();
+        }
         PrintDialogApplication::Options options;
         options.queue = queue;
         options.document = document;

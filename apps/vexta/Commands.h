@@ -32,10 +32,15 @@ int RunDemo(std::span<char* const> args);
 // 3 time-out.
 int RunBidi(std::span<char* const> args);
 
+// "queue add|remove" (QueueCommands.cpp): a Vexta queue in CUPS.
+int RunQueue(std::span<char* const> args);
+// "doctor [QUEUE]" (DoctorCommand.cpp): exit 0 only when every check holds.
+int RunDoctor(std::span<char* const> args);
+
 // Shared by the verbs: prints every line the PPD line stream yields for the
 // file as "<flag>\t<line>" (flag 1 when the line ended with a line break).
 int PrintPpdLines(std::string const& path);
-// True when the file opens for reading; otherwise tells why on stderr
+// False when the file opens for reading; otherwise tells why on stderr
 // ("not a regular file" for a folder, FIFO or device).
 bool ReportUnreadable(std::string const& path);
 

@@ -19,6 +19,8 @@ constexpr Verb kVerbs[] = {
     {"job", RunJob},
     {"ppd", RunPpdValueCommands},
     {"bidi", RunBidi},
+    {"queue", RunQueue},
+    {"doctor", RunDoctor},
 };
 
 constexpr char kUsage[] =
@@ -62,6 +64,12 @@ constexpr char kUsage[] =
     "                           or written as a job-data file\n"
     "  vexta job apply JOBDATA IN.ps OUT.ps\n"
     "                           what the queue's job filter makes of the job\n"
+    "  vexta queue add NAME --device URI [--ppd FILE] [--controller ADDRESS]\n"
+    "                           adds a Vexta queue to CUPS (the sample PPD unless\n"
+    "                           FILE is given) and checks the filters and folders\n"
+    "  vexta queue remove NAME  removes the queue\n"
+    "  vexta doctor [QUEUE]     checks every link of the road, one line per check\n"
+    "                           with its fix; exit 0 only when all hold\n"
     "  vexta help               this text\n"
     "\n"
     "Exit status: 0 done, 2 usage error or a file that cannot be read.\n";

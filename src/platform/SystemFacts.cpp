@@ -2,6 +2,8 @@
 // the host application tells us.
 #include "platform/SystemFacts.h"
 
+#include "platform/InstallPaths.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -45,8 +47,7 @@ std::string ReadProcessName() {
 } // namespace
 
 std::string SystemRoot() {
-    std::string root = Env("KWO_ROOT");
-    return root.empty() ? "/" : root;
+    return InstallPaths::Setting("KWO_ROOT").value_or("/");
 }
 
 std::string ResolvePath(std::string_view absolutePath) {
@@ -121,8 +122,8 @@ void SetApplicationTextEncoding(TextEncoding encoding) {
 }
 
 std::string KeyFilePath() {
-    std::string path = Env("KWO_KEY_FILE");
-    return path.empty() ? ResolvePath("/etc/vexta/keys.conf") : path;
+    auto path = InstallPaths::Setting("KWO_KEY_FILE");
+    return path ? *path : ResolvePath("/etc/vexta/keys.conf");
 }
 
 } // namespace platform

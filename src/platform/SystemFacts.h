@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Root under which fixed absolute paths are resolved (env KWO_ROOT, default "/").
+// Root under which fixed absolute paths are resolved: the system setting
+// KWO_ROOT (InstallPaths::Setting), default "/".
 std::string SystemRoot();
 
 // An absolute path resolved under SystemRoot(); unchanged when the root is "/".
@@ -33,7 +34,8 @@ void SetSystemTextEncoding(TextEncoding encoding);
 TextEncoding ApplicationTextEncoding();
 void SetApplicationTextEncoding(TextEncoding encoding);
 
-// The deployment key file (env KWO_KEY_FILE, else ResolvePath("/etc/vexta/keys.conf")).
+// The deployment key file: the system setting KWO_KEY_FILE, else
+// ResolvePath("/etc/vexta/keys.conf").
 std::string KeyFilePath();
 
 } // namespace platform

@@ -85,6 +85,10 @@ TEST(WholeRoadTest, MainJobPrintsTheSampleJobWithThePanelsJobData) {
     EXPECT_NE(transcript.find("job 1 submitted to Vexta_Sample"), std::string::npos) << transcript;
 
     EXPECT_EQ(CheckJob(work / "jobdata.plist", work / "job-1.prn"), 2);
+    // The report ends with page 1 drawn as a PNG.
+    std::string last = report.substr(report.rfind('\n', report.size() - 2) + 1);
+    EXPECT_EQ(last, "Page 1 of the rendered job: " + work / "job-1-page-1.png\n");
+    EXPECT_EQ(ReadText(work / "job-1-page-1.png").substr(1, 3), "PNG");
     // What the run started is gone with it, its private root too.
     EXPECT_FALSE(fs::exists(work / "root"));
 }

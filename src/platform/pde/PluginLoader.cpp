@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/InstallPaths.h"
 #include "platform/Log.h"
 
 namespace fs = std::filesystem;
@@ -44,14 +45,7 @@ LoadedPlugIn::~LoadedPlugIn() {
 }
 
 std::vector<std::string> PluginLoader::DefaultFolders() {
-    std::vector<std::string> folders;
-#ifdef VEXTA_BUILD_PLUGIN_DIR
-    folders.emplace_back(VEXTA_BUILD_PLUGIN_DIR);
-#endif
-#ifdef VEXTA_INSTALL_PLUGIN_DIR
-    folders.emplace_back(VEXTA_INSTALL_PLUGIN_DIR);
-#endif
-    return folders;
+    return {InstallPaths::PluginFolder()};
 }
 
 std::vector<std::string> PluginLoader::SearchFolders() {

@@ -4,9 +4,9 @@
 // cannot be used is skipped with a log line.
 //
 // Plug-in folders, in search order: every entry of the environment variable
-// VEXTA_PLUGIN_PATH (a colon list), the build tree's plug-in folder, the
-// installed one. Of two bundles with the same identifier the first found is
-// loaded.
+// VEXTA_PLUGIN_PATH (a colon list), then the build tree's plug-in folder for a
+// program of the build tree, else the installed one (InstallPaths). Of two
+// bundles with the same identifier the first found is loaded.
 #pragma once
 
 #include <memory>

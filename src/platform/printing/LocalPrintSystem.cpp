@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/InstallPaths.h"
 #include "platform/Log.h"
 #include "platform/SystemFacts.h"
 #include "platform/cf/CFArray.h"
@@ -23,10 +24,7 @@
 #include "platform/cf/CFString.h"
 #include "platform/cf/PropertyList.h"
 #include "platform/printing/JobOptions.h"
-
-#ifndef VEXTA_SAMPLES_DIR
-#define VEXTA_SAMPLES_DIR "/usr/share/vexta"
-#endif
+#include "platform/printing/PdfToPostScript.h"
 
 namespace platform::printing {
 
@@ -157,7 +155,7 @@ std::string SamplePPDPath() {
     std::string installed = ResolvePath("/usr/share/vexta/VextaSample.ppd");
     if (access(installed.c_str(), R_OK) == 0)
         return installed;
-    return std::string(VEXTA_SAMPLES_DIR) + "/VextaSample.ppd";
+    return InstallPaths::DataFolder() + "/VextaSample.ppd";
 }
 
 std::vector<LocalQueue> ReadLocalQueues(const std::string& printersFile) {
@@ -314,6 +312,16 @@ int LocalPrintSystem::SubmitJob(const Printer& printer, const std::string& docum
         bytes.append(buffer, static_cast<size_t>(got));
     }
     close(document);
+    // The queue's job filter reads PostScript.
+    if (PdfToPostScript::IsPdf(bytes)) {
+        std::string why;
+        auto converted = PdfToPostScript::Convert(bytes, &why);
+        if (!converted) {
+            Log("Job not submitted: %s", why.c_str());
+            return -EINVAL;
+        }
+        bytes = std::move(*converted);
+    }
 
     auto options = cf::Adopt(cf::MutableDictionary::Create());
     std::optional<PageRanges> ranges;

@@ -20,7 +20,8 @@ struct LocalQueue {
 std::string LocalPrintersFilePath();
 
 // The sample PPD of the embedded default queue: ResolvePath("/usr/share/vexta/
-// VextaSample.ppd") when that file exists, else the one in the source tree.
+// VextaSample.ppd") when that file exists, else the one of the program's
+// data folder (InstallPaths::DataFolder).
 std::string SamplePPDPath();
 
 // The queues `printersFile` describes; the embedded default queue "Vexta_Sample"
