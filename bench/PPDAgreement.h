@@ -337,6 +337,16 @@ inline void Print(Tally const& t, std::FILE* out) {
                  Percent(t.choicesAgree, t.choiceSets), t.defaultsAgree, t.defaults,
                  Percent(t.defaultsAgree, t.defaults), t.pairsAgree, t.cupsPairs,
                  Percent(t.pairsAgree, t.cupsPairs), t.oursOnlyPairs);
+    // libcups's Custom choice stands for a custom value our controls do not take.
+    auto count = [&t](std::string const& what) {
+        auto found = t.classes.find(what);
+        return found == t.classes.end() ? 0L : found->second.count;
+    };
+    long const custom = count("choices differ: libcups's Custom choice of a *Custom<option> line");
+    long const customPairs = count("constraint missing: names libcups's Custom choice");
+    std::fprintf(out, "  without libcups's Custom choice: choices %.2f%%, constraint pairs %.2f%%\n",
+                 Percent(t.choicesAgree + custom, t.choiceSets),
+                 Percent(t.pairsAgree, t.cupsPairs - customPairs));
     for (auto const& [what, c] : t.classes) {
         std::fprintf(out, "  %6ld  %s\n", c.count, what.c_str());
         for (std::string const& e : c.examples)
