@@ -63,11 +63,11 @@ const std::vector<long>* KeyForest::GetItems(long key) const {
     return it == mSparse.end() ? nullptr : &it->second;
 }
 
-void KeyForest::MarkChoices(std::vector<bool>& marks) const {
+void KeyForest::MarkChoices(std::vector<std::uint8_t>& marks) const {
     auto mark = [&marks](const std::vector<long>& choices) {
         for (long option : choices)
             if (option >= 0 && static_cast<std::size_t>(option) < marks.size())
-                marks[static_cast<std::size_t>(option)] = true;
+                marks[static_cast<std::size_t>(option)] = 1;
     };
     for (const std::vector<long>& choices : mChoices)
         mark(choices);

@@ -3,6 +3,7 @@
 #include "PPDX/KVEngine/ConstraintsEngine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 
@@ -107,8 +108,18 @@ void UIConstraints::MatchChoiceCase() {
     // true" for the choice True); the print system matches them regardless.
     // A constraint's choice that is no choice of any key, and one choice of
     // its own key in another case, stands for that choice.
-    std::vector<bool> isChoice(mStrings.size(), false);
+    std::vector<std::uint8_t> isChoice(mStrings.size(), 0);
     mKeyForest.MarkChoices(isChoice);
+    // Most files name only choices and keys: then no pair needs a look.
+    bool stray = false;
+    for (std::size_t id = 0; id < isChoice.size() && !stray; ++id) {
+        if (isChoice[id])
+            continue;
+        const char* text = mStrings.Find(static_cast<long>(id));
+        stray = text && *text && *text != '*';
+    }
+    if (!stray)
+        return;
     auto matched = [&](long key, long option) {
         if (option < 0 || static_cast<std::size_t>(option) >= isChoice.size() ||
             isChoice[static_cast<std::size_t>(option)])
