@@ -36,6 +36,24 @@ int16_t ErrorFromErrno(int e) {
     }
 }
 
+// An absolute path without an empty, "." or ".." part is its own normal
+// form: the form every path a parse opens comes in, made without the
+// general path machinery.
+bool IsNormalAbsolute(std::string_view path) {
+    if (path.size() < 2 || path.front() != '/' || path.back() == '/')
+        return false;
+    for (size_t at = 0; at != std::string_view::npos;) {
+        size_t const next = path.find('/', at + 1);
+        std::string_view const part =
+            path.substr(at + 1, next == std::string_view::npos ? std::string_view::npos
+                                                               : next - at - 1);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        at = next;
+    }
+    return true;
+}
+
 std::string AbsolutePath(std::string_view path) {
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), ec);
@@ -72,9 +90,13 @@ bool FileMac::PointAt(FileRef const& ref) {
         valid = false;
         return false;
     }
-    reference = AbsolutePath(ref);
-    std::filesystem::path p(reference);
-    name = p.filename().string();
+    if (IsNormalAbsolute(ref)) {
+        reference = ref;
+        name = ref.substr(ref.rfind('/') + 1);
+    } else {
+        reference = AbsolutePath(ref);
+        name = std::filesystem::path(reference).filename().string();
+    }
     volume = 0;
     directory = 0;
     directoryKnown = false;

@@ -83,6 +83,32 @@ TEST_F(FileMacTest, ReadsToTheEnd) {
     EXPECT_EQ(file.Directory(), static_cast<uint64_t>(folder.st_ino));
 }
 
+// Every spelling of the file's path stands for the same absolute, normal
+// reference and name.
+TEST_F(FileMacTest, ThePathIsKeptInItsNormalForm) {
+    std::string const folder = std::filesystem::path(dir).filename().string();
+    std::string const spellings[] = {
+        path,
+        dir + "//Sample File.ppd",
+        dir + "/./Sample File.ppd",
+        dir + "/../" + folder + "/Sample File.ppd",
+    };
+    for (std::string const& spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        FileMac file(spelling);
+        EXPECT_EQ(file.Reference(), path);
+        char name[256];
+        file.getFileName(name);
+        EXPECT_STREQ(name, "Sample File.ppd");
+        EXPECT_TRUE(file.Valid());
+    }
+    std::string const cwd = std::filesystem::current_path().string();
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    FileMac relative("Sample File.ppd");
+    EXPECT_EQ(relative.Reference(), path);
+    ASSERT_EQ(::chdir(cwd.c_str()), 0);
+}
+
 TEST_F(FileMacTest, CreateIsExclusive) {
     FileMac file(dir + "/new.bin");
     EXPECT_FALSE(file.Valid());

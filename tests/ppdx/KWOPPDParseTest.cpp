@@ -93,7 +93,8 @@ TEST_F(ParseTest, BlocksThatFailMakeNoControlAndLeaveTheRestOfTheFile) {
         bool made;
     } const cases[] = {
         {"08-OpenUIParsing", "*OptB", false},
-        {"09-BooleanParsing", "*OptB", false},
+        // Kept as a pick-one of its choices, still reported.
+        {"09-BooleanParsing", "*OptB", true},
         // The bad boolean block ends at its closing keyword: what follows is read.
         {"09-BooleanParsing", "*OptC", true},
         {"11-PopupParsing", "*OptB", false},
@@ -401,6 +402,76 @@ TEST_F(ParseTest, BooleanBlocks) {
     EXPECT_EQ(Errors(unclosed).size(), 1u); // only "no controls"
 }
 
+// Real files name other choices in a boolean block ("None" for an option not
+// installed, a model number, several kinds): the block is still reported,
+// and kept as a pick-one of its own choices, as the print system reads it.
+TEST_F(ParseTest, BooleanBlocksWithOtherChoicesAreKeptAsPickOnes) {
+    struct Case {
+        char const* name;
+        std::string body;
+        std::vector<std::string> choices;
+        char const* defaultKeyword;
+        std::vector<ErrorRow> errors;
+    } const cases[] = {
+        {"None for off",
+         "*DefaultOptA: None\n*OptA None/Not installed: \"\"\n*OptA True/Installed: \"(t) print\"\n",
+         {"None", "True"}, "None", {{9, "*OptA", false}}},
+        {"a model number",
+         "*DefaultOptA: None\n*OptA None/None: \"\"\n*OptA MB1/MB-1: \"\"\n",
+         {"None", "MB1"}, "None", {{9, "*OptA", false}}},
+        {"several kinds, default after the choices",
+         "*OptA None/Off: \"\"\n*OptA 2hole/2: \"\"\n*OptA 4hole/4: \"\"\n*DefaultOptA: 4hole\n",
+         {"None", "2hole", "4hole"}, "4hole", {{9, "*OptA", false}}},
+        {"no default", "*OptA Yes/Yes: \"\"\n*OptA No/No: \"\"\n", {"Yes", "No"}, nullptr,
+         {{9, "*OptA", false}, {33, "*OptA", false}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempPPD file(kPrologue + OptionA("Boolean", c.body) +
+                     "*UIConstraints: *OptA " + c.choices[1] + " *OptA " + c.choices[0] + "\n");
+        KWOPPD document(file.Path(), kPanelOptions);
+        EXPECT_EQ(Errors(document), c.errors);
+        auto* optA = FindControl<PPDXPopupControl>(document, "*OptA");
+        ASSERT_NE(optA, nullptr);
+        std::vector<std::string> choices;
+        for (_PopupItem* i = optA->FirstItem(); i; i = optA->NextItem())
+            choices.push_back(std::string(*i->keyword));
+        EXPECT_EQ(choices, c.choices);
+        if (c.defaultKeyword)
+            EXPECT_STREQ(optA->GetDefaultKeyword(), c.defaultKeyword);
+        else
+            EXPECT_EQ(optA->GetDefaultKeyword(), nullptr);
+        // The constraint store knows the choices by their own keywords.
+        UIConstraints* store = document.GetUIConstraints();
+        CStringSoup* strings = store->GetConstraintStrings();
+        auto list = store->GetConstraintForest()->GetConstraintList(
+            strings->Find("*OptA"), strings->Find(c.choices[1].c_str()));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->Pairs().size(), 1u);
+        EXPECT_STREQ(strings->Find(list->Pairs()[0].second), c.choices[0].c_str());
+    }
+}
+
+// A true boolean constrained against the "None" choice of a pick-one, as in
+// a finisher that an insertion unit needs.
+TEST_F(ParseTest, ABooleanConstrainedAgainstANoneChoice) {
+    TempPPD file(kPrologue +
+                 OptionA("PickOne", "*DefaultOptA: None\n*OptA None/Off: \"\"\n"
+                                    "*OptA FinT1/Finisher T1: \"\"\n") +
+                 "*%KWOFlags *OptB:\n*%KWOGroup *OptB SectA/Finishing\n"
+                 "*OpenUI *OptB/Document Insertion Unit N1: Boolean\n*DefaultOptB: False\n"
+                 "*OptB False/Off: \"\"\n*OptB True/On: \"\"\n*CloseUI: *OptB\n"
+                 "*UIConstraints: *OptB True *OptA None\n*UIConstraints: *OptA None *OptB True\n");
+    KWOPPD document(file.Path(), kPanelOptions);
+    EXPECT_TRUE(Errors(document).empty());
+    ASSERT_NE(FindControl<PPDXBooleanControl>(document, "*OptB"), nullptr);
+    // With no finisher, the unit cannot be switched on; with one, it can.
+    EXPECT_TRUE(document.IsKVConstrained("*OptB", "True"));
+    EXPECT_FALSE(document.IsKVConstrained("*OptB", "False"));
+    FindControl<PPDXPopupControl>(document, "*OptA")->SetValue(2);
+    EXPECT_FALSE(document.IsKVConstrained("*OptB", "True"));
+}
+
 TEST_F(ParseTest, GroupsNamesParentsAndOrphans) {
     KWOPPD document(SamplePath(), kPanelOptions);
     PPDXGroup* finishing = document.GetGroups()->Find("FPFinishing", true);
@@ -470,6 +541,45 @@ TEST_F(ParseTest, ConstraintLines) {
               (std::vector<std::string>{"*OptA A"}));
     EXPECT_EQ(excluded(store->GetRequiresForest(), "*OptA", "A"),
               (std::vector<std::string>{"*OptB X"}));
+}
+
+// A constraint's choice written in another letter case than the choice
+// itself ("*Jog true" for True) stands for that choice, as the print system
+// reads it; a choice that matches two in another case stays as written.
+TEST_F(ParseTest, ConstraintChoicesInAnotherLetterCase) {
+    std::string const options =
+        OptionA("PickOne", "*DefaultOptA: None\n*OptA None/None: \"\"\n*OptA Thick/T: \"\"\n"
+                           "*OptA PostCard/P: \"\"\n*OptA Ab/1: \"\"\n*OptA AB/2: \"\"\n") +
+        "*%KWOFlags *OptB:\n*%KWOGroup *OptB SectA/Finishing\n*OpenUI *OptB/B: Boolean\n"
+        "*DefaultOptB: False\n*OptB True/On: \"\"\n*OptB False/Off: \"\"\n*CloseUI: *OptB\n";
+    struct Case {
+        char const* line;
+        char const* key;
+        char const* option;
+        std::vector<std::string> excluded;
+    } const cases[] = {
+        {"*UIConstraints: *OptB true *OptA Thick", "*OptB", "True", {"*OptA Thick"}},
+        {"*UIConstraints: *OptB True *OptA postcard", "*OptB", "True", {"*OptA PostCard"}},
+        {"*UIConstraints: *OptB TRUE *OptA", "*OptB", "True",
+         {"*OptA Thick", "*OptA PostCard", "*OptA Ab", "*OptA AB"}},
+        {"*UIConstraints: *OptA ab *OptB True", "*OptA", "ab", {"*OptB True"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempPPD file(kPrologue + options + c.line + "\n");
+        KWOPPD document(file.Path(), kPanelOptions);
+        EXPECT_TRUE(Errors(document).empty());
+        UIConstraints* store = document.GetUIConstraints();
+        CStringSoup* strings = store->GetConstraintStrings();
+        std::vector<std::string> pairs;
+        auto list = store->GetConstraintForest()->GetConstraintList(strings->Find(c.key),
+                                                                    strings->Find(c.option));
+        if (list)
+            for (KVPair const& p : list->Pairs())
+                pairs.push_back(std::string(strings->Find(p.first)) + " " +
+                                strings->Find(p.second));
+        EXPECT_EQ(pairs, c.excluded);
+    }
 }
 
 // The document as rows: each control with its display name and choices

@@ -154,6 +154,11 @@ private:
                               PPDXGroup* group);
     PPDXErrorObj* ParsePopupControl(char const* optionName, char const* translation,
                                     PointerList& flags, PPDXGroup* group, bool pickMany);
+    // The pop-up of the choices collected in mChoiceScratch and mChoiceBytes,
+    // the default at defaultAt there.
+    PPDXErrorObj* MakePopupControl(char const* optionName, char const* translation,
+                                   PointerList& flags, PPDXGroup* group, bool pickMany,
+                                   bool hasDefault, size_t defaultAt, size_t defaultLength);
     PPDXErrorObj* ParseBooleanControl(char const* optionName, char const* translation,
                                       PointerList& flags, PPDXGroup* group);
     PPDXErrorObj* ParseOpenUIKWO(PPDStream& line, char const* optionName, PointerList& flags,

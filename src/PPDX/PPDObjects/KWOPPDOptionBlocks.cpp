@@ -211,6 +211,15 @@ PPDXErrorObj* KWOPPD::ParsePopupControl(char const* optionName, char const* tran
 
     if (!hasDefault)
         AddError(NewError(PPDErr_NoDefaultValueFlag, optionName, false));
+    return MakePopupControl(optionName, translation, flags, group, pickMany, hasDefault, defaultAt,
+                            defaultLength);
+}
+
+PPDXErrorObj* KWOPPD::MakePopupControl(char const* optionName, char const* translation,
+                                       PointerList& flags, PPDXGroup* group, bool pickMany,
+                                       bool hasDefault, size_t defaultAt, size_t defaultLength) {
+    std::vector<PendingChoice>& choices = mChoiceScratch;
+    std::string& bytes = mChoiceBytes;
     if (!group && !ParseOrphans())
         return NewError(PPDErr_NoParent, optionName, false);
     auto keywordOf = [&bytes](PendingChoice const& c) {
@@ -321,6 +330,25 @@ PPDXErrorObj* KWOPPD::ParseBooleanControl(char const* optionName, char const* tr
     bool defaultSeen = false;
     PPDXErrorObj* failure = nullptr;
     bool closed = false;
+    // Real files name other choices too ("None" and "True", or a model
+    // number): such a block is kept as a pick-one of its own choices, so
+    // its choices are kept as a pop-up's are while the block is read.
+    std::vector<PendingChoice>& choices = mChoiceScratch;
+    std::string& bytes = mChoiceBytes;
+    choices.clear();
+    bytes.clear();
+    size_t defaultAt = 0;
+    size_t defaultLength = 0;
+    bool keptAll = true;
+    auto keep = [&](void const* data, size_t length) {
+        size_t const at = bytes.size();
+        try {
+            bytes.append(static_cast<char const*>(data), length);
+        } catch (std::bad_alloc const&) {
+            keptAll = false;
+        }
+        return at;
+    };
 
     auto release = [&]() {
         for (Side& side : sides) {
@@ -345,6 +373,26 @@ PPDXErrorObj* KWOPPD::ParseBooleanControl(char const* optionName, char const* tr
                 ChoiceToken const choice = SplitChoiceToken(token);
                 unsigned char code[kQuotesStringSizeLimit];
                 long codeLength = GetPostscriptString(lineStream, code, sizeof code);
+                if (!choice.choice.empty()) {
+                    PendingChoice pending;
+                    pending.keywordLength = choice.choice.size();
+                    pending.keyword = keep(choice.choice.data(), choice.choice.size());
+                    if (TextConverter* converter = GetTextConverter()) {
+                        pending.hasName = true;
+                        pending.nameEncoding = converter->GetInputEncoding();
+                        pending.nameLength = choice.translation.size();
+                        pending.name = keep(choice.translation.data(), choice.translation.size());
+                    }
+                    if (codeLength > 0) {
+                        pending.codeLength = codeLength;
+                        pending.code = keep(code, static_cast<size_t>(codeLength));
+                    }
+                    try {
+                        choices.push_back(pending);
+                    } catch (std::bad_alloc const&) {
+                        keptAll = false;
+                    }
+                }
                 bool isTrue = choice.choice == "True";
                 if (!isTrue && choice.choice != "False") {
                     // The rest of the block is read past, up to its closing keyword.
@@ -364,16 +412,28 @@ PPDXErrorObj* KWOPPD::ParseBooleanControl(char const* optionName, char const* tr
             }
             if (StartsWith(token, kDefaultPrefix, kDefaultPrefixLength)) {
                 char value[kLineSizeLimit];
-                defaultState = NextToken(lineStream, value, kOptionKeywordDelimiters, true) &&
-                               Equals(value, "True");
+                bool const named = NextToken(lineStream, value, kOptionKeywordDelimiters, true);
+                defaultState = named && Equals(value, "True");
                 defaultSeen = true;
+                defaultLength = named ? std::strlen(value) : 0;
+                defaultAt = keep(value, defaultLength);
             }
         }
     }
-    if (failure || !closed) {
+    if (!closed) {
         // An unclosed block that was otherwise sound ends without a trace.
         release();
         return failure;
+    }
+    if (failure) {
+        release();
+        AddError(failure);
+        if (!defaultSeen)
+            AddError(NewError(PPDErr_NoDefaultValueFlag, optionName, false));
+        if (!keptAll)
+            return NewError(PPDErr_OutOfMemory, optionName, false);
+        return MakePopupControl(optionName, translation, flags, group, false, defaultSeen,
+                                defaultAt, defaultLength);
     }
 
     if (!defaultSeen)

@@ -2,6 +2,7 @@
 // (key, option), with run-time switching of constraints off and on.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -38,6 +39,17 @@ public:
     void Settle() const {
         if (mPendingCount != 0)
             const_cast<ConstraintForest*>(this)->SettlePending();
+    }
+
+    // Puts option = f(key, option) on both sides of every pair not yet
+    // settled; f returns an identifier the parser made.
+    template <class F> void RemapPending(F&& f) {
+        if (mPendingCount == 0)
+            return;
+        mPendingOptionMax = 0;
+        for (const std::unique_ptr<KeyConstraintTree>& tree : mTrees)
+            if (tree->HasPending())
+                mPendingOptionMax = std::max(mPendingOptionMax, tree->RemapPending(f));
     }
 
     // The key's tree, or null.

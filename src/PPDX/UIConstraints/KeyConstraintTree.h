@@ -2,6 +2,7 @@
 // plus the copies taken when constraints are switched off at run time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,6 +49,18 @@ public:
     // table given to BuildLists.
     void AddPending(std::uint32_t option, std::int32_t key2, std::int32_t option2);
     bool HasPending() const { return mPendingCount != 0; }
+    // Puts option = f(key, option) on both sides of every waiting pair;
+    // returns the largest first-side option after.
+    template <class F> std::uint32_t RemapPending(F&& f) {
+        std::uint32_t largest = 0;
+        for (std::uint32_t i = 0; i < mPendingCount; ++i) {
+            PendingPair& p = mPending[i];
+            p.option = static_cast<std::uint32_t>(f(mKey, static_cast<long>(p.option)));
+            p.option2 = static_cast<std::int32_t>(f(static_cast<long>(p.key2), p.option2));
+            largest = std::max(largest, p.option);
+        }
+        return largest;
+    }
     // listOf: a zeroed table over the options, left zeroed.
     void BuildLists(std::vector<std::uint32_t>& listOf);
 

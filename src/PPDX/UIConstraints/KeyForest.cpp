@@ -63,6 +63,18 @@ const std::vector<long>* KeyForest::GetItems(long key) const {
     return it == mSparse.end() ? nullptr : &it->second;
 }
 
+void KeyForest::MarkChoices(std::vector<std::uint8_t>& marks) const {
+    auto mark = [&marks](const std::vector<long>& choices) {
+        for (long option : choices)
+            if (option >= 0 && static_cast<std::size_t>(option) < marks.size())
+                marks[static_cast<std::size_t>(option)] = 1;
+    };
+    for (const std::vector<long>& choices : mChoices)
+        mark(choices);
+    for (const auto& [key, choices] : mSparse)
+        mark(choices);
+}
+
 void KeyForest::GetKeys(KVCache** out) const {
     if (out == nullptr)
         return;

@@ -25,6 +25,8 @@ public:
     // Fills *out (made when null, emptied otherwise) with every (key, choice),
     // keys in identifier order, choices in PPD order.
     void GetKeys(KVCache** out) const;
+    // Sets marks[option] to 1 for every choice of any key below marks.size().
+    void MarkChoices(std::vector<std::uint8_t>& marks) const;
     void clear();
 
 private:

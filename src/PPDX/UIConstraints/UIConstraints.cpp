@@ -3,7 +3,9 @@
 #include "PPDX/KVEngine/ConstraintsEngine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <strings.h>
 
 UIConstraints::UIConstraints() = default;
 
@@ -94,10 +96,55 @@ void UIConstraints::AddWords(std::string_view key1, std::string_view option1,
 }
 
 void UIConstraints::Resolve() {
+    MatchChoiceCase();
     ExpandDeferred();
     // The lists are built here, once, rather than on the first question.
     mConstraintForest.Settle();
     mRequiresForest.Settle();
+}
+
+void UIConstraints::MatchChoiceCase() {
+    // Real files write a choice in another letter case now and then ("*Jog
+    // true" for the choice True); the print system matches them regardless.
+    // A constraint's choice that is no choice of any key, and one choice of
+    // its own key in another case, stands for that choice.
+    std::vector<std::uint8_t> isChoice(mStrings.size(), 0);
+    mKeyForest.MarkChoices(isChoice);
+    // Most files name only choices and keys: then no pair needs a look.
+    bool stray = false;
+    for (std::size_t id = 0; id < isChoice.size() && !stray; ++id) {
+        if (isChoice[id])
+            continue;
+        const char* text = mStrings.Find(static_cast<long>(id));
+        stray = text && *text && *text != '*';
+    }
+    if (!stray)
+        return;
+    auto matched = [&](long key, long option) {
+        if (option < 0 || static_cast<std::size_t>(option) >= isChoice.size() ||
+            isChoice[static_cast<std::size_t>(option)])
+            return option;
+        const std::vector<long>* choices = mKeyForest.GetItems(key);
+        const char* text = mStrings.Find(option);
+        if (!choices || !text || !*text)
+            return option;
+        long found = -1;
+        for (long choice : *choices) {
+            const char* candidate = mStrings.Find(choice);
+            if (candidate && strcasecmp(candidate, text) == 0) {
+                if (found >= 0 && found != choice)
+                    return option; // two candidates: none is meant more than the other
+                found = choice;
+            }
+        }
+        return found >= 0 ? found : option;
+    };
+    mConstraintForest.RemapPending(matched);
+    mRequiresForest.RemapPending(matched);
+    for (SpecialConstraint& line : mDeferred) {
+        line.option1 = matched(line.key1, line.option1);
+        line.option2 = matched(line.key2, line.option2);
+    }
 }
 
 void UIConstraints::ExpandDeferred() {

@@ -81,6 +81,7 @@ private:
     // recent words.
     long InternWord(std::string_view word);
     void ExpandDeferred();
+    void MatchChoiceCase();
 
     ConstraintForest mConstraintForest;
     ConstraintForest mRequiresForest;

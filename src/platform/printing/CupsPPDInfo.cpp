@@ -13,6 +13,22 @@ namespace {
 
 std::string Text(char const* s) { return s ? s : ""; }
 
+void AddOptions(ppd_group_t const& group, std::vector<CupsPPDOption>& out) {
+    for (int o = 0; o < group.num_options; ++o) {
+        ppd_option_t const& option = group.options[o];
+        CupsPPDOption& added = out.emplace_back();
+        added.keyword = option.keyword;
+        added.defaultChoice = option.defchoice;
+        added.boolean = option.ui == PPD_UI_BOOLEAN;
+        added.pickMany = option.ui == PPD_UI_PICKMANY;
+        for (int c = 0; c < option.num_choices; ++c)
+            added.choices.emplace_back(option.choices[c].choice);
+    }
+    for (int g = 0; g < group.num_subgroups; ++g)
+        AddOptions(group.subgroups[g], out);
+}
+
+
 } // namespace
 
 std::optional<CupsPPDHeader> ReadCupsPPDHeader(std::string const& path) {
@@ -32,6 +48,22 @@ std::optional<CupsPPDHeader> ReadCupsPPDHeader(std::string const& path) {
     header.constraintCount = ppd->num_consts;
     ppdClose(ppd);
     return header;
+}
+
+std::optional<CupsPPDOptions> ReadCupsPPDOptions(std::string const& path) {
+    ppd_file_t* ppd = ppdOpenFile(path.c_str());
+    if (!ppd)
+        return std::nullopt;
+    CupsPPDOptions read;
+    for (int g = 0; g < ppd->num_groups; ++g)
+        AddOptions(ppd->groups[g], read.options);
+    for (int c = 0; c < ppd->num_consts; ++c) {
+        ppd_const_t const& constraint = ppd->consts[c];
+        read.constraints.push_back({constraint.option1, constraint.choice1, constraint.option2,
+                                    constraint.choice2});
+    }
+    ppdClose(ppd);
+    return read;
 }
 
 } // namespace platform::printing

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <typeinfo>
 
 namespace {
 
@@ -124,7 +125,14 @@ void PPDXControls::Add(PPDXControl* control) {
     if (!control)
         return;
     Kind* kind = nullptr;
-    if (AsJobNote(control))
+    // The parser's own classes are told by their exact type at once; a class
+    // derived from them goes through the casts below.
+    std::type_info const& type = typeid(*control);
+    if (type == typeid(PPDXPopupControl))
+        kind = &mPopups;
+    else if (type == typeid(PPDXBooleanControl))
+        kind = &mBooleans;
+    else if (AsJobNote(control))
         kind = &mJobNotes;
     else if (dynamic_cast<PPDXBooleanControl*>(control))
         kind = &mBooleans;
