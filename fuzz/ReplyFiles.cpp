@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     std::wstring const text = WideTextFromBytes(std::span<uint8_t const>(data, size));
-    Check(text.size() <= size / sizeof(wchar_t));
+    // A last partial character counts as one.
+    Check(text.size() <= (size + sizeof(wchar_t) - 1) / sizeof(wchar_t));
     WideReaders(text);
     LineReaders(data, size);
     std::string const bytes(reinterpret_cast<char const*>(data), size);
