@@ -2,12 +2,18 @@
 // runs behind the panel's wait dialog while a timer asks the window for a
 // repaint every 5 ms; prints the longest gap between two repaints and the
 // time from Cancel to the end of the wait. Goal: repaints within 50 ms.
+//
+// The window draws text as the print dialog does, so the one-time set-up of
+// fonts and style happens at its first paint, not inside the first wait. On a
+// shared machine a gap may be spent waiting for a CPU: the figure says how
+// much of the longest gap was (the thread's run delay from the scheduler).
 #include "panel/views/ReplyWaitDialog.h"
 #include "printercomm/ReplyFiles.h"
 #include "printercomm/ReplyWait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -21,13 +27,30 @@
 
 namespace {
 
+// Nanoseconds this thread was runnable but waited for a CPU (0 where the
+// kernel does not say).
+long long RunDelay() {
+    long long cpu = 0, delay = 0;
+    if (FILE* file = std::fopen("/proc/thread-self/schedstat", "r")) {
+        if (std::fscanf(file, "%lld %lld", &cpu, &delay) != 2)
+            delay = 0;
+        std::fclose(file);
+    }
+    return delay;
+}
+
 class TimedWindow : public QWidget {
 public:
     QElapsedTimer clock;
     std::vector<qint64> paints;
+    std::vector<long long> delays;
 
 protected:
-    void paintEvent(QPaintEvent*) override { paints.push_back(clock.nsecsElapsed()); }
+    void paintEvent(QPaintEvent*) override {
+        paints.push_back(clock.nsecsElapsed());
+        delays.push_back(RunDelay());
+        QPainter(this).drawText(rect(), Qt::AlignCenter, QStringLiteral("Print"));
+    }
 };
 
 } // namespace
@@ -47,6 +70,9 @@ int main(int argc, char** argv) {
         TimedWindow window;
         window.resize(400, 300);
         window.show();
+        window.repaint();
+        window.paints.clear();
+        window.delays.clear();
         QTimer repaint;
         QObject::connect(&repaint, &QTimer::timeout, &window, [&] { window.update(); });
         repaint.start(5);
@@ -68,11 +94,15 @@ int main(int argc, char** argv) {
         });
         qint64 const ended = window.clock.nsecsElapsed();
         qint64 longest = 0;
+        long long longestDelay = 0;
         for (size_t i = 1; i < window.paints.size(); ++i)
-            longest = std::max(longest, window.paints[i] - window.paints[i - 1]);
-        std::printf("run %d: %zu repaints in %.2f s of waiting, longest gap %.1f ms; "
-                    "Cancel to end of wait %.1f ms; result %s\n",
-                    run, window.paints.size(), ended / 1e9, longest / 1e6,
+            if (window.paints[i] - window.paints[i - 1] > longest) {
+                longest = window.paints[i] - window.paints[i - 1];
+                longestDelay = window.delays[i] - window.delays[i - 1];
+            }
+        std::printf("run %d: %zu repaints in %.2f s of waiting, longest gap %.1f ms (%.1f ms of "
+                    "it waiting for a CPU); Cancel to end of wait %.1f ms; result %s\n",
+                    run, window.paints.size(), ended / 1e9, longest / 1e6, longestDelay / 1e6,
                     cancelledAt ? (ended - cancelledAt) / 1e6 : -1.0,
                     result == WaitResult::TimedOut ? "time-out" : "other");
     }
