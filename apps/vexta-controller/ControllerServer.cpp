@@ -35,10 +35,16 @@ int ControllerServer::Bind(int port) {
 }
 
 bool ControllerServer::Serve() {
-    return mServer->listen_after_bind();
+    bool const served = mServer->listen_after_bind();
+    mServeEnded.store(true);
+    return served;
 }
 
 void ControllerServer::Stop() {
+    // httplib drops a stop that comes before its loop runs, and the loop would
+    // then serve forever: a stop right after the start waits for the loop.
+    while (!mServer->is_running() && !mServeEnded.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     mServer->stop();
 }
 

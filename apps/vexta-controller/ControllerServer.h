@@ -2,6 +2,7 @@
 // ControllerProtocol.h from a ControllerDescription.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "ControllerDescription.h"
@@ -28,7 +29,7 @@ public:
     int Bind(int port);
     // Serves until Stop(); false when it could not serve.
     bool Serve();
-    // From any thread.
+    // From any thread; also before Serve() has begun, which then ends at once.
     void Stop();
 
 private:
@@ -37,6 +38,7 @@ private:
     ControllerDescription mDescription;
     ServerOptions mOptions;
     std::unique_ptr<httplib::Server> mServer;
+    std::atomic<bool> mServeEnded{false};
 };
 
 } // namespace vexta::controller

@@ -1,11 +1,13 @@
 #include "receiver/ChildProcess.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -76,6 +78,25 @@ int ChildProcess::Stop() {
     if (mPid > 0)
         kill(mPid, SIGTERM);
     return Wait();
+}
+
+int ChildProcess::Stop(int timeoutMs) {
+    if (mPid <= 0)
+        return mStatus;
+    kill(mPid, SIGTERM);
+    for (int waited = 0; waited < timeoutMs; waited += 5) {
+        int status = 0;
+        pid_t const ended = waitpid(mPid, &status, WNOHANG);
+        if (ended == mPid) {
+            mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            mPid = -1;
+            return mStatus;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(mPid, SIGKILL);
+    Wait();
+    return mStatus = -1;
 }
 
 int ChildProcess::Wait() {

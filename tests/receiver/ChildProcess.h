@@ -23,6 +23,8 @@ public:
     std::string FirstLine(int timeoutMs = 5000);
     // SIGTERM and wait; the exit status, or -1 when it did not end normally.
     int Stop();
+    // The same, but a program still running after `timeoutMs` is killed: -1.
+    int Stop(int timeoutMs);
     // Waits for the end without a signal; the exit status, or -1.
     int Wait();
 

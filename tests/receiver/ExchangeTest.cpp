@@ -284,5 +284,15 @@ TEST_F(ExchangeTest, SlowControllerLeavesNoReplyUntilItAnswers) {
     EXPECT_EQ(slow.CacheFiles().count("BidiDataFile" + late + ".txt"), 0u);
 }
 
+// Scripts stop the simulator as soon as they have its port; a stop that
+// comes before it serves must still end it.
+TEST(ControllerSimulatorTest, StopsOnSigtermRightAfterItsPortIsKnown) {
+    for (int run = 0; run < 5; ++run) {
+        ChildProcess controller(Program("vexta-controller"), {"--port", "0"});
+        ASSERT_FALSE(controller.FirstLine().empty());
+        EXPECT_EQ(controller.Stop(5000), 0) << "run " << run;
+    }
+}
+
 } // namespace
 } // namespace vexta::testing
