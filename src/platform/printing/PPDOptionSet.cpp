@@ -9,11 +9,45 @@
 #include <cups/ppd.h>
 
 #include <cstring>
+#include <strings.h>
+#include <unordered_map>
 
 namespace platform::printing {
 
+namespace {
+
+// One side of a two-option constraint: this option's choice (empty: any)
+// clashes with the other option's choice (empty: any but None, Off, False).
+struct ConstraintSide {
+    std::string choice;
+    std::string other;
+    std::string otherChoice;
+};
+
+std::string Lower(const char* text) {
+    std::string lower = text ? text : "";
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+bool IsPageSize(const char* option) {
+    return strcasecmp(option, "PageSize") == 0 || strcasecmp(option, "PageRegion") == 0;
+}
+
+} // namespace
+
 struct PPDOptionSet::File {
     ppd_file_t* ppd = nullptr;
+    // libcups tests every constraint of the file for each choice it is asked
+    // about, so a large file's options cost seconds to grey. Its answer also
+    // names every clash the marked choices already have. While they have
+    // none, the two-option constraints by option (lower case) tell at once
+    // which choices cannot clash; only the others go to libcups.
+    std::unordered_map<std::string, std::vector<ConstraintSide>> sides;
+    bool indexed = false;     // false: constraints of more options, always asked
+    int markedConflicts = -1; // of the marked choices; -1 not counted yet
     ~File() {
         if (ppd)
             ppdClose(ppd);
@@ -48,7 +82,7 @@ void AddGroup(ppd_group_t& group, std::vector<PPDGroupInfo>& groups) {
 
 } // namespace
 
-std::unique_ptr<PPDOptionSet> PPDOptionSet::Open(const std::string& path) {
+std::unique_ptr<PPDOptionSet> PPDOptionSet::Open(const std::string& path, Lookup lookup) {
     ppd_file_t* ppd = ppdOpenFile(path.c_str());
     if (!ppd)
         return nullptr;
@@ -56,6 +90,16 @@ std::unique_ptr<PPDOptionSet> PPDOptionSet::Open(const std::string& path) {
     set->mFile = std::make_unique<File>();
     set->mFile->ppd = ppd;
     ppdMarkDefaults(ppd);
+    set->mFile->indexed =
+        lookup == Lookup::Indexed && !ppdFindAttr(ppd, "cupsUIConstraints", nullptr);
+    if (set->mFile->indexed)
+        for (int i = 0; i < ppd->num_consts; ++i) {
+            const ppd_const_t& c = ppd->consts[i];
+            set->mFile->sides[Lower(c.option1)].push_back(
+                {Lower(c.choice1), c.option2, Lower(c.choice2)});
+            set->mFile->sides[Lower(c.option2)].push_back(
+                {Lower(c.choice2), c.option1, Lower(c.choice1)});
+        }
     for (int g = 0; g < ppd->num_groups; ++g)
         AddGroup(ppd->groups[g], set->mGroups);
     return set;
@@ -73,12 +117,44 @@ bool PPDOptionSet::Choose(const std::string& option, const std::string& choice) 
     if (!found || !ppdFindChoice(found, choice.c_str()))
         return false;
     ppdMarkOption(mFile->ppd, option.c_str(), choice.c_str());
+    mFile->markedConflicts = -1;
     return true;
+}
+
+bool PPDOptionSet::MayBeExcluded(const std::string& option, const std::string& choice) const {
+    // Paper sizes stand for each other and for custom sizes: libcups decides.
+    if (!mFile->indexed || IsPageSize(option.c_str()))
+        return true;
+    if (mFile->markedConflicts < 0)
+        mFile->markedConflicts = ppdConflicts(mFile->ppd);
+    if (mFile->markedConflicts > 0)
+        return true;
+    auto found = mFile->sides.find(Lower(option.c_str()));
+    if (found == mFile->sides.end())
+        return false;
+    std::string const lowerChoice = Lower(choice.c_str());
+    for (const ConstraintSide& side : found->second) {
+        if (!side.choice.empty() && side.choice != lowerChoice)
+            continue;
+        if (IsPageSize(side.other.c_str()))
+            return true;
+        ppd_choice_t* marked = ppdFindMarkedChoice(mFile->ppd, side.other.c_str());
+        if (!marked)
+            continue;
+        if (side.otherChoice.empty() ? strcasecmp(marked->choice, "None") != 0 &&
+                                           strcasecmp(marked->choice, "Off") != 0 &&
+                                           strcasecmp(marked->choice, "False") != 0
+                                     : Lower(marked->choice) == side.otherChoice)
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::string> PPDOptionSet::ExcludedBy(const std::string& option,
                                                   const std::string& choice) const {
     std::vector<std::string> names;
+    if (!MayBeExcluded(option, choice))
+        return names;
     cups_option_t* others = nullptr;
     int count = cupsGetConflicts(mFile->ppd, option.c_str(), choice.c_str(), &others);
     for (int i = 0; i < count; ++i) {

@@ -28,8 +28,14 @@ struct PPDGroupInfo {
 
 class PPDOptionSet {
 public:
+    // How ExcludedBy finds what excludes a choice: asking libcups only about
+    // choices a two-option constraint of the file ties to the marked choices
+    // (its answer is the same, found faster), or asking it about every one.
+    enum class Lookup { Indexed, AskEveryChoice };
+
     // Nothing when the print system's reader refuses the file.
-    static std::unique_ptr<PPDOptionSet> Open(const std::string& path);
+    static std::unique_ptr<PPDOptionSet> Open(const std::string& path,
+                                              Lookup lookup = Lookup::Indexed);
     ~PPDOptionSet();
     PPDOptionSet(const PPDOptionSet&) = delete;
     PPDOptionSet& operator=(const PPDOptionSet&) = delete;
@@ -47,6 +53,8 @@ public:
 
 private:
     PPDOptionSet() = default;
+    // False when no constraint of two options can exclude the choice now.
+    bool MayBeExcluded(const std::string& option, const std::string& choice) const;
     struct File;
     std::unique_ptr<File> mFile;
     std::vector<PPDGroupInfo> mGroups;
