@@ -30,6 +30,7 @@
 #include "PrintDialogHost.h"
 #include "PrintDialogApplication.h"
 #include "SavedPrintSettings.h"
+#include "StartupTrace.h"
 #include "StdinDocument.h"
 #include "WidgetScript.h"
 #include "platform/SystemFacts.h"
@@ -54,6 +55,7 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    StartupTrace::Mark("main");
     bool cups = false, list = false, gui = false;
     std::string server, printersFile, scriptPath, queue, document;
     std::vector<std::string> pluginFolders;

@@ -1,6 +1,8 @@
 #include "PrintDialogApplication.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QScreen>
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 
 #include "PrintDialogHost.h"
 #include "PrintDialogWindow.h"
+#include "StartupTrace.h"
 #include "WidgetScriptRunner.h"
 
 namespace {
@@ -17,6 +20,20 @@ bool Set(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
 }
+
+// Marks the window's first paint: the user sees the dialog.
+class FirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            StartupTrace::Mark("window painted");
+            watched->removeEventFilter(this);
+            if (StartupTrace::CloseWhenShown())
+                QTimer::singleShot(0, static_cast<QDialog*>(watched), &QDialog::reject);
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -28,17 +45,23 @@ int PrintDialogApplication::Run(int& argc, char** argv, PrintDialogHost& host,
                                 const Options& options, std::ostream& transcript) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexta-print"));
+    StartupTrace::Mark("application");
     host.LoadPlugIns();
+    StartupTrace::Mark("plug-ins loaded");
 
     int status = kFailed;
     {
         PrintDialogWindow window(host, QString::fromStdString(options.document));
+        StartupTrace::Mark("window built");
         QString error;
         if (!window.openQueue(QString::fromStdString(options.queue), &error)) {
             std::fprintf(stderr, "vexta-print: %s\n", error.toLocal8Bit().constData());
             return kFailed;
         }
+        StartupTrace::Mark("queue open");
         window.resize(window.sizeHint().expandedTo(QSize(640, 560)));
+        FirstPaint firstPaint;
+        window.installEventFilter(&firstPaint);
         std::unique_ptr<WidgetScriptRunner> runner;
         if (options.script) {
             runner = std::make_unique<WidgetScriptRunner>(window, *options.script, transcript);
