@@ -4,12 +4,14 @@
 // a large real PPD in maker form (about 600 KB; the largest collected file up
 // to 650 KB, from Debian's PPD packages, see RealPPDs.h). Each start is a new
 // process; the program's own trace (VEXTA_TRACE_STARTUP) says where the time
-// went. Prints the median of several starts per stage. Goal: the window shows
-// in under 300 ms for either queue.
+// went. Prints the median of several starts per stage, and of the processor
+// time each start used until the window closed (a figure a busy machine does
+// not inflate). Goal: the window shows in under 300 ms for either queue.
 #include "RealPPDs.h"
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +33,8 @@ namespace fs = std::filesystem;
 
 constexpr int kStarts = 7;
 constexpr size_t kLargestBytes = 650 * 1024;
-const char* const kStages[] = {"main",         "application", "plug-ins loaded",
-                               "window built", "queue open",  "window painted"};
+const char* const kStages[] = {"main",       "application",    "plug-ins loaded", "window built",
+                               "queue open", "window painted", "(processor time)"};
 
 long long Now() {
     timespec now{};
@@ -104,7 +106,8 @@ std::map<std::string, double> StartOnce(const fs::path& work, const std::string&
     if (spawned != 0)
         return marks;
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
     std::ifstream in(trace);
     std::string line;
     std::string const prefix = "vexta-print: trace ";
@@ -118,6 +121,9 @@ std::map<std::string, double> StartOnce(const fs::path& work, const std::string&
             if (!marks.count(what))
                 marks[what] = (at - start) / 1e6;
         }
+    // The processor time the start took, whatever else runs on the machine.
+    marks["(processor time)"] = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 +
+                                usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
     // Closed as cancelled (3); anything else went wrong.
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 3) {
         std::printf("  vexta-print failed (status %d): %s\n", status,
