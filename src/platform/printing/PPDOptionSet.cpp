@@ -41,13 +41,15 @@ bool IsPageSize(const char* option) {
 struct PPDOptionSet::File {
     ppd_file_t* ppd = nullptr;
     // libcups tests every constraint of the file for each choice it is asked
-    // about, so a large file's options cost seconds to grey. Its answer also
-    // names every clash the marked choices already have. While they have
-    // none, the two-option constraints by option (lower case) tell at once
-    // which choices cannot clash; only the others go to libcups.
+    // about, so a large file's options cost seconds to grey. Its answer is
+    // the clashes the marked choices already have, and those the choice would
+    // make. The two-option constraints by option (lower case) tell at once
+    // which choices would make none: their answer is the first part alone,
+    // nothing, or for every such choice of an option the same.
     std::unordered_map<std::string, std::vector<ConstraintSide>> sides;
     bool indexed = false;     // false: constraints of more options, always asked
     int markedConflicts = -1; // of the marked choices; -1 not counted yet
+    std::unordered_map<std::string, std::vector<std::string>> untiedAnswers; // by option
     ~File() {
         if (ppd)
             ppdClose(ppd);
@@ -118,16 +120,13 @@ bool PPDOptionSet::Choose(const std::string& option, const std::string& choice) 
         return false;
     ppdMarkOption(mFile->ppd, option.c_str(), choice.c_str());
     mFile->markedConflicts = -1;
+    mFile->untiedAnswers.clear();
     return true;
 }
 
-bool PPDOptionSet::MayBeExcluded(const std::string& option, const std::string& choice) const {
+bool PPDOptionSet::TiedToMarks(const std::string& option, const std::string& choice) const {
     // Paper sizes stand for each other and for custom sizes: libcups decides.
     if (!mFile->indexed || IsPageSize(option.c_str()))
-        return true;
-    if (mFile->markedConflicts < 0)
-        mFile->markedConflicts = ppdConflicts(mFile->ppd);
-    if (mFile->markedConflicts > 0)
         return true;
     auto found = mFile->sides.find(Lower(option.c_str()));
     if (found == mFile->sides.end())
@@ -152,9 +151,22 @@ bool PPDOptionSet::MayBeExcluded(const std::string& option, const std::string& c
 
 std::vector<std::string> PPDOptionSet::ExcludedBy(const std::string& option,
                                                   const std::string& choice) const {
+    if (!TiedToMarks(option, choice)) {
+        if (mFile->markedConflicts < 0)
+            mFile->markedConflicts = ppdConflicts(mFile->ppd);
+        if (mFile->markedConflicts == 0)
+            return {};
+        auto known = mFile->untiedAnswers.find(option);
+        if (known != mFile->untiedAnswers.end())
+            return known->second;
+        return mFile->untiedAnswers[option] = AskLibcups(option, choice);
+    }
+    return AskLibcups(option, choice);
+}
+
+std::vector<std::string> PPDOptionSet::AskLibcups(const std::string& option,
+                                                  const std::string& choice) const {
     std::vector<std::string> names;
-    if (!MayBeExcluded(option, choice))
-        return names;
     cups_option_t* others = nullptr;
     int count = cupsGetConflicts(mFile->ppd, option.c_str(), choice.c_str(), &others);
     for (int i = 0; i < count; ++i) {

@@ -53,8 +53,10 @@ public:
 
 private:
     PPDOptionSet() = default;
-    // False when no constraint of two options can exclude the choice now.
-    bool MayBeExcluded(const std::string& option, const std::string& choice) const;
+    // False when no constraint of two options ties the choice to the marked
+    // ones (the choice makes no clash of its own).
+    bool TiedToMarks(const std::string& option, const std::string& choice) const;
+    std::vector<std::string> AskLibcups(const std::string& option, const std::string& choice) const;
     struct File;
     std::unique_ptr<File> mFile;
     std::vector<PPDGroupInfo> mGroups;
