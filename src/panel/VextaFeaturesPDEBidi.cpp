@@ -36,6 +36,8 @@ WaitClock& Clock() {
 }
 
 constexpr std::chrono::milliseconds kBusyPollStep{100};
+constexpr std::chrono::milliseconds kJobDataVerdictStep{50};
+constexpr std::chrono::milliseconds kJobDataVerdictLimit{2000};
 
 } // namespace
 
@@ -68,6 +70,28 @@ int VextaFeaturesPDE::SendCommand(std::string_view title, std::string_view conte
 void VextaFeaturesPDE::showBiDiError() {
     CustomizePaneController* view = ControlsView();
     mContinueBiDiOff = view && view->runAlert(BiDiAlert()) ? kBiDiContinue : kBiDiCancel;
+}
+
+void VextaFeaturesPDE::showSetUpFault(const std::string& fault) {
+    platform::Log("Two-way communication cannot work: %s", fault.c_str());
+    CustomizePaneController* view = ControlsView();
+    mContinueBiDiOff =
+        view && view->runAlert(SetUpFaultAlert(fault)) ? kBiDiContinue : kBiDiCancel;
+}
+
+std::string VextaFeaturesPDE::JobDataSetUpFault() {
+    platform::printing::PrintSystem& system =
+        mySession ? mySession->System() : platform::printing::CurrentPrintSystem();
+    // The job follows its data on the queue at once; the scheduler gets a
+    // short while to run the data's command, and a slow queue no verdict.
+    for (auto waited = std::chrono::milliseconds(0); waited <= kJobDataVerdictLimit;
+         waited += kJobDataVerdictStep) {
+        platform::printing::CommandOutcome outcome = system.LastCommandOutcome();
+        if (!outcome.setUpFault.empty() || outcome.processed)
+            return outcome.setUpFault;
+        Clock().Sleep(kJobDataVerdictStep);
+    }
+    return {};
 }
 
 void VextaFeaturesPDE::SwitchBiDiOff() {
@@ -173,7 +197,10 @@ void VextaFeaturesPDE::launchFullProperties() {
         break;
     case WaitResult::TimedOut:
         mContinueBiDiOff = kBiDiDialogPending;
-        showBiDiError();
+        if (result.setUpFault.empty())
+            showBiDiError();
+        else
+            showSetUpFault(result.setUpFault);
         if (mContinueBiDiOff != kBiDiContinue)
             return;
         SwitchBiDiOff();
