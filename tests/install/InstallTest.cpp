@@ -262,6 +262,38 @@ TEST_F(InstallTest, ADialogWhoseDataTheQueueCannotCarrySaysSo) {
     EXPECT_NE(transcript.find("\njob "), std::string::npos) << transcript; // printed anyway
 }
 
+TEST_F(InstallTest, APipedDocumentIsNamedAsLprNamesIt) {
+    testsupport::TempFolder work;
+    std::string root = MakeRoot(work);
+    PrivateCupsd cupsd(StagedFilters(), {{"KWO_ROOT", root}});
+    if (!cupsd.Running())
+        GTEST_SKIP() << cupsd.Error();
+    std::string ps = work.Write("doc.ps", "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n"
+                                          "%%Page: 1 1\nshowpage\n%%EOF\n");
+    work.Write("press.script", "key Return\n");
+    struct Case {
+        std::string flags, title;
+    };
+    for (const Case& c : {Case{"", "(stdin)"}, Case{"-T 'Quarterly report'", "Quarterly report"},
+                          Case{"-t Memo", "Memo"}}) {
+        SCOPED_TRACE(c.flags);
+        std::string command =
+            "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen KWO_ROOT=" + root +
+            " XDG_CONFIG_HOME=" + work / "config" + " " + Bin("vexta-print") + " --cups " +
+            cupsd.Server() + " --gui -P " + PrivateCupsd::kQueue + " " + c.flags + " --script " +
+            work / "press.script" + " <" + ps + " >" + work / "out.txt" + " 2>&1";
+        ASSERT_EQ(Shell(command), 0) << ReadText(work / "out.txt");
+        std::string out = "\n" + ReadText(work / "out.txt");
+        size_t at = out.find("\njob ");
+        ASSERT_NE(at, std::string::npos) << out;
+        int job = std::atoi(out.c_str() + at + 5);
+        std::string arguments;
+        for (int i = 0; i < 400 && arguments.empty(); ++i, usleep(50000))
+            arguments = cupsd.JobArguments(job);
+        EXPECT_NE(arguments.find("title=" + c.title + "\n"), std::string::npos) << arguments;
+    }
+}
+
 TEST_F(InstallTest, QueueAddDoctorAndRemove) {
     if (geteuid() != 0)
         GTEST_SKIP() << "the state folders' owner can only be set as root";
