@@ -75,8 +75,7 @@ void VextaFeaturesPDE::showBiDiError() {
 void VextaFeaturesPDE::showSetUpFault(const std::string& fault) {
     platform::Log("Two-way communication cannot work: %s", fault.c_str());
     CustomizePaneController* view = ControlsView();
-    mContinueBiDiOff =
-        view && view->runAlert(SetUpFaultAlert(fault)) ? kBiDiContinue : kBiDiCancel;
+    mContinueBiDiOff = view && view->runAlert(SetUpFaultAlert(fault)) ? kBiDiContinue : kBiDiCancel;
 }
 
 std::string VextaFeaturesPDE::JobDataSetUpFault() {

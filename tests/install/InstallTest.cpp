@@ -240,9 +240,8 @@ TEST_F(InstallTest, ADialogWhoseDataTheQueueCannotCarrySaysSo) {
     auto start = std::chrono::steady_clock::now();
     std::string command = "env KWO_ROOT=" + root + " XDG_CONFIG_HOME=" + work / "config" +
                           " VEXTA_JP_SCRIPT=" + work / "jp.script" + " LANGUAGE=en " +
-                          Bin("vexta-print") + " --cups " + cupsd.Server() +
-                          " --script " + work / "session.script" + " >" +
-                          work / "transcript.txt" + " 2>&1";
+                          Bin("vexta-print") + " --cups " + cupsd.Server() + " --script " +
+                          work / "session.script" + " >" + work / "transcript.txt" + " 2>&1";
     ASSERT_EQ(Shell(command), 0) << ReadText(work / "transcript.txt");
     auto took = std::chrono::steady_clock::now() - start;
     std::string transcript = ReadText(work / "transcript.txt");

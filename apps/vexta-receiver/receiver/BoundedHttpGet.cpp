@@ -1,4 +1,5 @@
 #include "receiver/BoundedHttpGet.h"
+#include "platform/TrimBlanks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,14 +69,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
 }
 
 // Takes the bytes of an answer as they come and says when it is whole.
@@ -212,7 +205,7 @@ private:
             return;
         }
         std::string_view name = line.substr(0, colon);
-        std::string_view value = Trim(line.substr(colon + 1));
+        std::string_view value = platform::TrimBlanks(line.substr(colon + 1));
         if (EqualsNoCase(name, "Content-Length")) {
             uint64_t length = 0;
             auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
@@ -274,7 +267,7 @@ private:
                 mState = State::Done;
             return;
         }
-        std::string_view digits = Trim(line.substr(0, line.find(';')));
+        std::string_view digits = platform::TrimBlanks(line.substr(0, line.find(';')));
         uint64_t size = 0;
         auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), size, 16);
         if (digits.empty() || end != digits.data() + digits.size()) {
