@@ -481,7 +481,7 @@ void VextaFeaturesPDE::Sync() {
 bool VextaFeaturesPDE::shouldPrint() {
     if (OutputJobData(true)) {
         // A job without its data must not go unnoticed.
-        std::string const fault = JobDataSetUpFault();
+        std::string const fault = SetUpFaultSeen();
         if (!fault.empty()) {
             platform::Log("The job data cannot reach the job: %s", fault.c_str());
             CustomizePaneController* view = ControlsView();

@@ -178,9 +178,9 @@ private:
     bool PaperTicketSaysCustom(std::string* paperName) const;
     ServerDataExchange Exchange();
     int SendCommand(std::string_view title, std::string_view content);
-    // The set-up fault the job data's command job reported, once the
-    // scheduler ran it within a short bound; empty otherwise.
-    std::string JobDataSetUpFault();
+    // The set-up fault the queue reported for the last command job, or for
+    // an earlier one while the last is still waiting; empty when none.
+    std::string SetUpFaultSeen();
 
     // Scripted actions (VextaFeaturesPDEScript.cpp).
     bool SetOptionFromScript(const std::string& keyword, const std::string& value, bool text,

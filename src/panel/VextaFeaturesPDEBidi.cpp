@@ -17,6 +17,7 @@
 #include "platform/printing/PrintSettings.h"
 #include "platform/printing/PrintSystem.h"
 #include "platform/printing/Printer.h"
+#include "platform/printing/SetUpFault.h"
 #include "printercomm/PlistParser.h"
 #include "printercomm/ServerCommands.h"
 #include "printercomm/ServerDataCallbacks.h"
@@ -36,8 +37,8 @@ WaitClock& Clock() {
 }
 
 constexpr std::chrono::milliseconds kBusyPollStep{100};
-constexpr std::chrono::milliseconds kJobDataVerdictStep{50};
-constexpr std::chrono::milliseconds kJobDataVerdictLimit{2000};
+constexpr std::chrono::milliseconds kVerdictStep{50};
+constexpr std::chrono::milliseconds kVerdictLimit{2000};
 
 } // namespace
 
@@ -78,19 +79,23 @@ void VextaFeaturesPDE::showSetUpFault(const std::string& fault) {
     mContinueBiDiOff = view && view->runAlert(SetUpFaultAlert(fault)) ? kBiDiContinue : kBiDiCancel;
 }
 
-std::string VextaFeaturesPDE::JobDataSetUpFault() {
+std::string VextaFeaturesPDE::SetUpFaultSeen() {
     platform::printing::PrintSystem& system =
         mySession ? mySession->System() : platform::printing::CurrentPrintSystem();
-    // The job follows its data on the queue at once; the scheduler gets a
-    // short while to run the data's command, and a slow queue no verdict.
-    for (auto waited = std::chrono::milliseconds(0); waited <= kJobDataVerdictLimit;
-         waited += kJobDataVerdictStep) {
-        platform::printing::CommandOutcome outcome = system.LastCommandOutcome();
+    // The last command's own verdict, when the scheduler runs it within a
+    // short while; a slow queue gives none.
+    platform::printing::CommandOutcome outcome;
+    for (auto waited = std::chrono::milliseconds(0); waited <= kVerdictLimit;
+         waited += kVerdictStep) {
+        outcome = system.LastCommandOutcome();
         if (!outcome.setUpFault.empty() || outcome.processed)
             return outcome.setUpFault;
-        Clock().Sleep(kJobDataVerdictStep);
+        Clock().Sleep(kVerdictStep);
     }
-    return {};
+    // Meanwhile the queue's message tells what its earlier commands met.
+    std::optional<platform::printing::Printer> now =
+        printer ? system.FindPrinter(printer->queueName) : std::nullopt;
+    return now ? platform::printing::SetUpFaultIn(now->stateMessage) : std::string();
 }
 
 void VextaFeaturesPDE::SwitchBiDiOff() {
@@ -159,7 +164,13 @@ void VextaFeaturesPDE::launchFullProperties() {
     Refresh();
     if (myPDEData->isBIDIEnabled()) {
         mContinueBiDiOff = kBiDiDialogPending;
-        if (isPrinterBusyWithPrinting()) {
+        // Asking again what the queue cannot carry would only wait for the limit.
+        if (std::string const fault = SetUpFaultSeen(); !fault.empty()) {
+            showSetUpFault(fault);
+            if (mContinueBiDiOff == kBiDiCancel)
+                return;
+            SwitchBiDiOff();
+        } else if (isPrinterBusyWithPrinting()) {
             // A stopped queue answers busy without asking; the user is asked
             // here, so the answer that decides is this launch's own.
             if (mContinueBiDiOff == kBiDiDialogPending)

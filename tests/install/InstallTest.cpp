@@ -248,15 +248,14 @@ TEST_F(InstallTest, ADialogWhoseDataTheQueueCannotCarrySaysSo) {
     // The receiver's own words, and what the user can do, at once rather
     // than after the two-way limit; then again before the job prints.
     EXPECT_NE(transcript.find("alert SETUP_FAULT_S: The print system cannot pass the Vexta "
-                              "controller's answers to this dialog - cannot create a temporary "
-                              "file for"),
+                              "controller's answers to this dialog - cannot write into " +
+                              cache + "/: Permission denied"),
               std::string::npos)
         << transcript;
     EXPECT_NE(transcript.find("alert JOBDATA_FAULT_S: This document would print without its "
                               "Vexta settings"),
               std::string::npos)
         << transcript;
-    EXPECT_NE(transcript.find("Permission denied"), std::string::npos) << transcript;
     EXPECT_LT(took, std::chrono::seconds(30)) << transcript;
     EXPECT_NE(transcript.find("\njob "), std::string::npos) << transcript; // printed anyway
 }

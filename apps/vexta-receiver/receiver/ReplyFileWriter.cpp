@@ -71,6 +71,12 @@ bool ReplyFileWriter::EnsureFolder(std::string& error) const {
         error = SetUpFault("the cache folder " + mFolder + " is not a folder");
         return false;
     }
+    // Every command keeps state or answers here: a folder this user cannot
+    // write fails them all, the later ones for want of what earlier ones kept.
+    if (faccessat(AT_FDCWD, mFolder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        error = ErrorText("cannot write into", mFolder);
+        return false;
+    }
     return true;
 }
 
