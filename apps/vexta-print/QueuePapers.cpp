@@ -1,4 +1,5 @@
 #include "QueuePapers.h"
+
 #include "platform/TrimBlanks.h"
 
 #include <strings.h>

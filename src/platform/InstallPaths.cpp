@@ -1,4 +1,5 @@
 #include "platform/InstallPaths.h"
+
 #include "platform/TrimBlanks.h"
 
 #include <cstdlib>
