@@ -202,7 +202,7 @@ void VextaFeaturesPDE::launchFullProperties() {
         myUi_Panel->LaunchJobProperties(JP_ACTION_MAIN_WINDOW);
         break;
     case WaitResult::ConnectionError:
-        // The jobs of the queue the receiver named were cancelled by the exchange.
+        // The exchange cancelled this queue's jobs when the receiver named it.
         myUi_Panel->LaunchJobProperties(JP_ACTION_INVALID_ADDRESS);
         break;
     case WaitResult::TimedOut:
