@@ -555,7 +555,9 @@ bool PrintDialogHost::Print(const std::string& file, int* jobId, std::string* er
     mDialog->settings.SetInteger(kOrientationKey,
                                  static_cast<int>(mDialog->pageFormat.GetOrientation()));
 
-    int job = mSystem.SubmitJob(mDialog->printer, file, BaseName(file), mDialog->settings);
+    int job = mSystem.SubmitJob(mDialog->printer, file,
+                                mDocumentTitle.empty() ? BaseName(file) : mDocumentTitle,
+                                mDialog->settings);
     if (job <= 0) {
         SetError(error,
                  "the print system did not take the job (status " + std::to_string(job) + ")");

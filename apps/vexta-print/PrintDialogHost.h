@@ -71,6 +71,8 @@ public:
     bool Show(std::string* error);
     // Prints `file` and closes the dialog; the job id in `jobId`.
     bool Print(const std::string& file, int* jobId, std::string* error);
+    // The job's name from now on; without one, the file's name.
+    void SetDocumentTitle(std::string title) { mDocumentTitle = std::move(title); }
     bool Cancel(std::string* error);
 
     // Runs the script's actions in order; stops at the first that fails
@@ -132,5 +134,6 @@ private:
     std::vector<std::unique_ptr<platform::pde::LoadedPlugIn>> mPlugIns;
     std::unique_ptr<Dialog> mDialog;
     std::string mLastDescription;
+    std::string mDocumentTitle;
     std::function<void()> mPaperListener;
 };

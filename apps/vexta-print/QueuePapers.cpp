@@ -1,5 +1,7 @@
 #include "QueuePapers.h"
 
+#include "platform/TrimBlanks.h"
+
 #include <strings.h>
 
 #include <cstdlib>
@@ -22,14 +24,6 @@ bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // "*Keyword Option/Text: value" → option, text and value.
 bool SplitMainLine(std::string_view line, std::string_view keyword, std::string_view& option,
                    std::string_view& text, std::string_view& value) {
@@ -40,11 +34,11 @@ bool SplitMainLine(std::string_view line, std::string_view keyword, std::string_
     size_t colon = rest.find(':');
     if (colon == std::string_view::npos)
         return false;
-    std::string_view head = Trim(rest.substr(0, colon));
-    value = Trim(rest.substr(colon + 1));
+    std::string_view head = platform::TrimBlanks(rest.substr(0, colon));
+    value = platform::TrimBlanks(rest.substr(colon + 1));
     size_t slash = head.find('/');
-    option = Trim(head.substr(0, slash));
-    text = slash == std::string_view::npos ? option : Trim(head.substr(slash + 1));
+    option = platform::TrimBlanks(head.substr(0, slash));
+    text = slash == std::string_view::npos ? option : platform::TrimBlanks(head.substr(slash + 1));
     return !option.empty();
 }
 
@@ -57,7 +51,7 @@ QueuePapers QueuePapers::Read(const std::string& ppdPath) {
     while (std::getline(in, line)) {
         std::string_view option, text, value;
         if (line.starts_with("*DefaultPageSize:")) {
-            papers.mDefault = std::string(Trim(std::string_view(line).substr(17)));
+            papers.mDefault = std::string(platform::TrimBlanks(std::string_view(line).substr(17)));
         } else if (SplitMainLine(line, "*PageSize", option, text, value)) {
             if (!papers.Find(option))
                 papers.mPapers.push_back({std::string(option), std::string(text), 0, 0});

@@ -3,7 +3,8 @@
 // (DialogScript.h). Either way it writes a transcript of what the panels show
 // on standard output.
 //
-//   vexta-print [SYSTEM] [--plugins DIR]... [--gui] [--queue|-P|-d NAME] [--script FILE|-] [DOCUMENT]
+//   vexta-print [SYSTEM] [--plugins DIR]... [--gui] [--queue|-P|-d NAME] [--title|-T|-t TITLE]
+//               [--script FILE|-] [DOCUMENT]
 //   vexta-print [SYSTEM] [--plugins DIR]... --script FILE|-
 //   vexta-print [SYSTEM] --list
 //   SYSTEM: --cups [SERVER] | --printers FILE (default: the local print system)
@@ -45,7 +46,7 @@ constexpr const char* kBundleIdentifier = "com.vexta.print.dialog";
 int Usage() {
     std::fprintf(stderr,
                  "usage: vexta-print [SYSTEM] [--plugins DIR]... [--gui] [--queue|-P|-d NAME] "
-                 "[--script FILE|-] [DOCUMENT]\n"
+                 "[--title|-T|-t TITLE] [--script FILE|-] [DOCUMENT]\n"
                  "       vexta-print [SYSTEM] [--plugins DIR]... --script FILE|-\n"
                  "       vexta-print [SYSTEM] --list\n"
                  "SYSTEM: --cups [SERVER] | --printers FILE\n");
@@ -57,7 +58,7 @@ int Usage() {
 int main(int argc, char** argv) {
     StartupTrace::Mark("main");
     bool cups = false, list = false, gui = false;
-    std::string server, printersFile, scriptPath, queue, document;
+    std::string server, printersFile, scriptPath, queue, document, title;
     std::vector<std::string> pluginFolders;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
             // -P as lpr names the queue, -d as lp does.
             if (!value(queue))
                 return Usage();
+        } else if (arg == "--title" || arg == "-T" || arg == "-t") {
+            // -T as lpr names the job, -t as lp does.
+            if (!value(title))
+                return Usage();
         } else if (arg.empty() || arg[0] != '-') {
             if (!document.empty())
                 return Usage();
@@ -110,7 +115,7 @@ int main(int argc, char** argv) {
         gui = true;
     }
     // A queue and a document belong to the window; a headless script names its own.
-    if (!gui && (!queue.empty() || !document.empty()))
+    if (!gui && (!queue.empty() || !document.empty() || !title.empty()))
         return Usage();
     if (gui && !PrintDialogApplication::DisplayAvailable()) {
         std::fprintf(stderr, "vexta-print: no display to show the dialog on (DISPLAY is not "
@@ -161,6 +166,9 @@ int main(int argc, char** argv) {
                 return 1;
             }
             document = piped->Path();
+            // As lpr names a job read from its standard input.
+            if (title.empty())
+                title = "(stdin)";
         }
         PrintDialogApplication::Options options;
         options.queue = queue;
@@ -176,6 +184,7 @@ int main(int argc, char** argv) {
         int status;
         {
             PrintDialogHost host(*system, folders, SavedPrintSettings(), std::cout);
+            host.SetDocumentTitle(title);
             status = PrintDialogApplication::Run(argc, argv, host, options, std::cout);
         }
         std::cout.flush();

@@ -5,16 +5,16 @@
 // "Vexta_Sample") in the local print system's printers file. With --once it drains the folder and
 // ends; otherwise it watches the folder until SIGTERM or SIGINT.
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <poll.h>
+#include <memory>
 #include <string>
-#include <sys/inotify.h>
-#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FolderWatch.h"
 #include "platform/Log.h"
 #include "platform/printing/LocalPrintSystem.h"
 #include "receiver/CommandReceiver.h"
@@ -23,6 +23,15 @@
 using namespace vexta::receiver;
 
 namespace {
+
+volatile std::sig_atomic_t sStop = 0;
+platform::FolderWatch* sWatch = nullptr;
+
+void Stop(int) {
+    sStop = 1;
+    if (sWatch)
+        sWatch->Wake();
+}
 
 int Usage() {
     std::fprintf(stderr, "usage: vexta-receiver [--spool DIR] [--queue NAME] [--once]\n");
@@ -90,37 +99,26 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
-    int signals = signalfd(-1, &stopSignals, SFD_CLOEXEC);
-    int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (signals < 0 || watch < 0 ||
-        inotify_add_watch(watch, spool.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+    std::unique_ptr<platform::FolderWatch> watch = platform::FolderWatch::Open(spool);
+    if (!watch) {
         std::fprintf(stderr, "vexta-receiver: cannot watch %s: %s\n", spool.c_str(),
                      std::strerror(errno));
         return 1;
     }
+    sWatch = watch.get();
+    struct sigaction stop {};
+    stop.sa_handler = Stop;
+    // A command under way finishes first; its calls are not cut short.
+    stop.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
 
-    // Drain first: commands may have arrived before the watch began.
-    for (;;) {
+    // Drain first: commands may have arrived before the watch began. The
+    // periodic pass also catches commands of a folder that was replaced.
+    while (!sStop) {
         reader.Drain(receiver);
-        pollfd fds[2] = {{signals, POLLIN, 0}, {watch, POLLIN, 0}};
-        // The periodic pass also catches commands of a folder that was replaced.
-        int ready = poll(fds, 2, 2000);
-        if (ready < 0 && errno != EINTR)
-            return 1;
-        if (fds[0].revents & POLLIN)
-            break;
-        if (fds[1].revents & POLLIN) {
-            char events[4096];
-            while (read(watch, events, sizeof events) > 0) {
-            }
-        }
+        watch->Wait(std::chrono::milliseconds(2000));
     }
-    close(watch);
-    close(signals);
+    sWatch = nullptr;
     return 0;
 }

@@ -16,6 +16,7 @@ struct PanelAlert {
     std::string informativeKey, informativeDefault;
     std::string defaultButtonKey, defaultButtonDefault;
     std::string alternateButtonKey, alternateButtonDefault; // empty: no second button
+    std::string detail; // the system's own words, shown as they are under the texts
 };
 
 class CustomizePaneController : public ReplyWaitRunner {

@@ -17,6 +17,7 @@ PanelAlert InvalidAddressAlert() {
             alert.buttonKey,
             alert.buttonDefault,
             "",
+            "",
             ""};
 }
 
@@ -30,5 +31,34 @@ PanelAlert BiDiAlert() {
             "CONTINUE",
             "Continue",
             "CANCEL",
-            "Cancel"};
+            "Cancel",
+            ""};
+}
+
+PanelAlert SetUpFaultAlert(const std::string& fault) {
+    return {kBidiTable,
+            "SETUP_FAULT_S",
+            "The print system cannot pass the Vexta controller's answers to this dialog",
+            "SETUP_FAULT_L",
+            "Ask your administrator to run \u201cvexta doctor\u201d. Select Continue to access "
+            "Vexta options without Two-Way Communication.",
+            "CONTINUE",
+            "Continue",
+            "CANCEL",
+            "Cancel",
+            fault};
+}
+
+PanelAlert JobDataFaultAlert(const std::string& fault) {
+    return {kBidiTable,
+            "JOBDATA_FAULT_S",
+            "This document would print without its Vexta settings",
+            "JOBDATA_FAULT_L",
+            "The print system cannot pass the watermark, the job notes and the other Vexta "
+            "settings to the printer. Ask your administrator to run \u201cvexta doctor\u201d.",
+            "PRINT_ANYWAY",
+            "Print Anyway",
+            "CANCEL",
+            "Cancel",
+            fault};
 }

@@ -4,7 +4,14 @@
 
 #include "panel/ControlsView.h"
 
+#include <string>
+
 // Two-way communication cannot be established: Continue without it or Cancel.
 PanelAlert BiDiAlert();
+// The print system cannot carry the two-way exchange (`fault`, the
+// receiver's words): Continue without it or Cancel.
+PanelAlert SetUpFaultAlert(const std::string& fault);
+// The job data cannot reach the job: Print Anyway or Cancel.
+PanelAlert JobDataFaultAlert(const std::string& fault);
 // The printer address is not valid.
 PanelAlert InvalidAddressAlert();

@@ -15,6 +15,7 @@
 #include "panel/ControlsView.h"
 #include "panel/PDEBundle.h"
 #include "panel/PDEData.h"
+#include "panel/PanelAlerts.h"
 #include "panel/PanelViewFactory.h"
 #include "panel/UI_Panel.h"
 #include "platform/Log.h"
@@ -449,10 +450,10 @@ bool VextaFeaturesPDE::saveValuesAndReturnError(std::string* /*error*/) {
     return true;
 }
 
-void VextaFeaturesPDE::OutputJobData(bool forPrinting) {
+bool VextaFeaturesPDE::OutputJobData(bool forPrinting) {
     Refresh();
     if (!printSettings || !myPDEData)
-        return;
+        return false;
     PrintSettingsTicket settingsTicket(mySession, printSettings);
     auto key = cf::Adopt(CreatePostscriptDataFileKey());
     KWOJobTicket ticket(&settingsTicket, printSettings, key.get());
@@ -461,16 +462,16 @@ void VextaFeaturesPDE::OutputJobData(bool forPrinting) {
     const bool direct = platform::SystemMinorVersion() < 7;
     if (direct) {
         ticket.Save();
-        return;
+        return false;
     }
     if (!forPrinting)
-        return;
+        return false;
     const cf::Data* data = ticket.Save();
     if (!data)
-        return;
+        return false;
     // The property list's snippets are base64 data: its text is ASCII already.
     SendCommand(kCommandPSTempFileName, ticket.FileName());
-    SendCommand(kCommandWritePSTemp, data->View());
+    return SendCommand(kCommandWritePSTemp, data->View()) == 0;
 }
 
 void VextaFeaturesPDE::Sync() {
@@ -478,7 +479,16 @@ void VextaFeaturesPDE::Sync() {
 }
 
 bool VextaFeaturesPDE::shouldPrint() {
-    OutputJobData(true);
+    if (OutputJobData(true)) {
+        // A job without its data must not go unnoticed.
+        std::string const fault = SetUpFaultSeen();
+        if (!fault.empty()) {
+            platform::Log("The job data cannot reach the job: %s", fault.c_str());
+            CustomizePaneController* view = ControlsView();
+            if (view && !view->runAlert(JobDataFaultAlert(fault)))
+                return false;
+        }
+    }
     isDocumentPrinting = true;
     platform::Log("Document is now sent for printing");
     return true;

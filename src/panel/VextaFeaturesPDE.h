@@ -117,6 +117,7 @@ public:
 
     // BiDiErrorDialog: the two-way alert; records the answer.
     void showBiDiError() override;
+    void showSetUpFault(const std::string& fault) override;
     // ReplyWaitRunner: two-way waits run through the controls view, which
     // keeps a window alive meanwhile.
     WaitResult RunReplyWait(const std::function<WaitResult(WaitCancellation&)>& wait) override;
@@ -167,8 +168,9 @@ private:
     // Session, settings and printer again from the callback; the panel data follows.
     void Refresh();
     void Sync();
-    // Builds and fills the job ticket; `save` hands it over (see Sync).
-    void OutputJobData(bool forPrinting);
+    // Builds and fills the job ticket; `save` hands it over (see Sync). True
+    // when the job data went to the queue as command jobs.
+    bool OutputJobData(bool forPrinting);
     void StoreAddressAndBiDi(std::string_view address);
     void SwitchBiDiOff();
     void ShowModelName(bool onlyWhenEmpty);
@@ -176,6 +178,9 @@ private:
     bool PaperTicketSaysCustom(std::string* paperName) const;
     ServerDataExchange Exchange();
     int SendCommand(std::string_view title, std::string_view content);
+    // The set-up fault the queue reported for the last command job, or for
+    // an earlier one while the last is still waiting; empty when none.
+    std::string SetUpFaultSeen();
 
     // Scripted actions (VextaFeaturesPDEScript.cpp).
     bool SetOptionFromScript(const std::string& keyword, const std::string& value, bool text,

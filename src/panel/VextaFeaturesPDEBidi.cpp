@@ -17,6 +17,7 @@
 #include "platform/printing/PrintSettings.h"
 #include "platform/printing/PrintSystem.h"
 #include "platform/printing/Printer.h"
+#include "platform/printing/SetUpFault.h"
 #include "printercomm/PlistParser.h"
 #include "printercomm/ServerCommands.h"
 #include "printercomm/ServerDataCallbacks.h"
@@ -36,6 +37,8 @@ WaitClock& Clock() {
 }
 
 constexpr std::chrono::milliseconds kBusyPollStep{100};
+constexpr std::chrono::milliseconds kVerdictStep{50};
+constexpr std::chrono::milliseconds kVerdictLimit{2000};
 
 } // namespace
 
@@ -68,6 +71,31 @@ int VextaFeaturesPDE::SendCommand(std::string_view title, std::string_view conte
 void VextaFeaturesPDE::showBiDiError() {
     CustomizePaneController* view = ControlsView();
     mContinueBiDiOff = view && view->runAlert(BiDiAlert()) ? kBiDiContinue : kBiDiCancel;
+}
+
+void VextaFeaturesPDE::showSetUpFault(const std::string& fault) {
+    platform::Log("Two-way communication cannot work: %s", fault.c_str());
+    CustomizePaneController* view = ControlsView();
+    mContinueBiDiOff = view && view->runAlert(SetUpFaultAlert(fault)) ? kBiDiContinue : kBiDiCancel;
+}
+
+std::string VextaFeaturesPDE::SetUpFaultSeen() {
+    platform::printing::PrintSystem& system =
+        mySession ? mySession->System() : platform::printing::CurrentPrintSystem();
+    // The last command's own verdict, when the scheduler runs it within a
+    // short while; a slow queue gives none.
+    platform::printing::CommandOutcome outcome;
+    for (auto waited = std::chrono::milliseconds(0); waited <= kVerdictLimit;
+         waited += kVerdictStep) {
+        outcome = system.LastCommandOutcome();
+        if (!outcome.setUpFault.empty() || outcome.processed)
+            return outcome.setUpFault;
+        Clock().Sleep(kVerdictStep);
+    }
+    // Meanwhile the queue's message tells what its earlier commands met.
+    std::optional<platform::printing::Printer> now =
+        printer ? system.FindPrinter(printer->queueName) : std::nullopt;
+    return now ? platform::printing::SetUpFaultIn(now->stateMessage) : std::string();
 }
 
 void VextaFeaturesPDE::SwitchBiDiOff() {
@@ -136,7 +164,13 @@ void VextaFeaturesPDE::launchFullProperties() {
     Refresh();
     if (myPDEData->isBIDIEnabled()) {
         mContinueBiDiOff = kBiDiDialogPending;
-        if (isPrinterBusyWithPrinting()) {
+        // Asking again what the queue cannot carry would only wait for the limit.
+        if (std::string const fault = SetUpFaultSeen(); !fault.empty()) {
+            showSetUpFault(fault);
+            if (mContinueBiDiOff == kBiDiCancel)
+                return;
+            SwitchBiDiOff();
+        } else if (isPrinterBusyWithPrinting()) {
             // A stopped queue answers busy without asking; the user is asked
             // here, so the answer that decides is this launch's own.
             if (mContinueBiDiOff == kBiDiDialogPending)
@@ -168,12 +202,15 @@ void VextaFeaturesPDE::launchFullProperties() {
         myUi_Panel->LaunchJobProperties(JP_ACTION_MAIN_WINDOW);
         break;
     case WaitResult::ConnectionError:
-        // The jobs of the queue the receiver named were cancelled by the exchange.
+        // The exchange cancelled this queue's jobs when the receiver named it.
         myUi_Panel->LaunchJobProperties(JP_ACTION_INVALID_ADDRESS);
         break;
     case WaitResult::TimedOut:
         mContinueBiDiOff = kBiDiDialogPending;
-        showBiDiError();
+        if (result.setUpFault.empty())
+            showBiDiError();
+        else
+            showSetUpFault(result.setUpFault);
         if (mContinueBiDiOff != kBiDiContinue)
             return;
         SwitchBiDiOff();

@@ -1,5 +1,7 @@
 #include "platform/InstallPaths.h"
 
+#include "platform/TrimBlanks.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,14 +76,6 @@ std::string SettingsText(const std::string& path) {
     return cachedText;
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 } // namespace
 
 bool InstallPaths::RunningFromBuildTree() {
@@ -150,14 +144,14 @@ std::optional<std::string> InstallPaths::SettingIn(std::string_view text, std::s
     std::optional<std::string> found;
     while (!text.empty()) {
         size_t end = text.find('\n');
-        std::string_view line = Trim(text.substr(0, end));
+        std::string_view line = TrimBlanks(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (line.empty() || line.front() == '#')
             continue;
         size_t equals = line.find('=');
-        if (equals == std::string_view::npos || Trim(line.substr(0, equals)) != name)
+        if (equals == std::string_view::npos || TrimBlanks(line.substr(0, equals)) != name)
             continue;
-        std::string_view value = Trim(line.substr(equals + 1));
+        std::string_view value = TrimBlanks(line.substr(equals + 1));
         if (!value.empty())
             found = std::string(value); // the last one counts, as in a shell
     }

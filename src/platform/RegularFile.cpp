@@ -18,6 +18,31 @@ ssize_t ReadSome(int fd, char* buffer, size_t size) {
     }
 }
 
+// At most `maxBytes` from `fd` into `bytes`; `more` tells whether the file
+// went on. The size may change while reading: the bound holds on what is read.
+bool ReadBounded(int fd, size_t maxBytes, std::string& bytes, bool& more) {
+    struct stat info {};
+    size_t expected = 0;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        expected = static_cast<size_t>(info.st_size);
+    // One byte over the bound shows whether the file goes on.
+    bytes.resize(std::min(expected, maxBytes) + 1);
+    size_t have = 0;
+    while (have <= maxBytes) {
+        if (have == bytes.size())
+            bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+        ssize_t const got = ReadSome(fd, bytes.data() + have, bytes.size() - have);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        have += static_cast<size_t>(got);
+    }
+    more = have > maxBytes;
+    bytes.resize(std::min(have, maxBytes));
+    return true;
+}
+
 } // namespace
 
 int OpenRegularFile(const std::string& path) {
@@ -45,32 +70,34 @@ std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBy
     int const fd = OpenRegularFile(path);
     if (fd < 0)
         return std::nullopt;
-    struct stat info {};
-    size_t expected = 0;
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        expected = static_cast<size_t>(info.st_size);
     std::string bytes;
-    // One byte over the bound shows whether the file goes on.
-    bytes.resize(std::min(expected, maxBytes) + 1);
-    size_t have = 0;
-    bool failed = false;
-    while (have <= maxBytes) {
-        if (have == bytes.size())
-            bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
-        ssize_t const got = ReadSome(fd, bytes.data() + have, bytes.size() - have);
-        if (got <= 0) {
-            failed = got < 0;
-            break;
-        }
-        have += static_cast<size_t>(got);
-    }
+    bool more = false;
+    bool const read = ReadBounded(fd, maxBytes, bytes, more);
     ::close(fd);
-    if (failed)
+    if (!read)
         return std::nullopt;
     if (cut)
-        *cut = have > maxBytes;
-    bytes.resize(std::min(have, maxBytes));
+        *cut = more;
     return bytes;
+}
+
+bool ReadWholeRegularFile(const std::string& path, size_t maxBytes, std::string& bytes,
+                          struct stat* info) {
+    bytes.clear();
+    int const fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    bool more = false;
+    bool const whole = ::fstat(fd, &status) == 0 && ReadBounded(fd, maxBytes, bytes, more) && !more;
+    ::close(fd);
+    if (!whole) {
+        bytes.clear();
+        return false;
+    }
+    if (info)
+        *info = status;
+    return true;
 }
 
 std::FILE* OpenRegularFileStream(const std::string& path, size_t maxBytes) {

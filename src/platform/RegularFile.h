@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -21,6 +22,11 @@ bool CanOpenRegularFile(const std::string& path);
 // tells whether more followed. Nothing when it cannot be opened or read.
 std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes,
                                            bool* cut = nullptr);
+
+// The whole regular file when it has at most `maxBytes`; false (and
+// `bytes` empty) otherwise. `info` (when given) gets what fstat told of it.
+bool ReadWholeRegularFile(const std::string& path, size_t maxBytes, std::string& bytes,
+                          struct stat* info = nullptr);
 
 // A stdio stream reading the regular file; null when it cannot be opened or
 // is larger than `maxBytes`. The caller fcloses it.

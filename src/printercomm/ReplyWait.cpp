@@ -78,6 +78,12 @@ bool Cancelled(WaitCancellation const* cancel) {
 
 } // namespace
 
+bool ReplyWait::Faulted() {
+    if (mProbe && mSetUpFault.empty())
+        mSetUpFault = mProbe();
+    return !mSetUpFault.empty();
+}
+
 WaitResult ReplyWait::Run(std::function<WaitResult(WaitCancellation&)> const& wait) {
     if (mRunner)
         return mRunner->RunReplyWait(wait);
@@ -90,8 +96,12 @@ WaitResult ReplyWait::ForReplyFile(std::string_view identifier, std::string cons
     WaitResult const result = Run([&](WaitCancellation& cancel) {
         return ReplyFileWait(identifier, replyPath, &cancel, timeLimitReached);
     });
-    if (timeLimitReached && mDialog)
-        mDialog->showBiDiError();
+    if (timeLimitReached && mDialog) {
+        if (mSetUpFault.empty())
+            mDialog->showBiDiError();
+        else
+            mDialog->showSetUpFault(mSetUpFault);
+    }
     return result;
 }
 
@@ -102,6 +112,7 @@ WaitResult ReplyWait::ForFullReply(std::string_view identifier) {
 WaitResult ReplyWait::ReplyFileWait(std::string_view identifier, std::string const& replyPath,
                                     WaitCancellation* cancel, bool& timeLimitReached) {
     timeLimitReached = false;
+    mSetUpFault.clear();
     std::string const errorPath = ReplyFilePath(ReplyFile::ConnectionErrorInfo, identifier);
     std::string const markerPath = TimeoutOverridePath();
     Watching watching(mClock, FolderOf(replyPath), cancel);
@@ -109,6 +120,7 @@ WaitResult ReplyWait::ReplyFileWait(std::string_view identifier, std::string con
     bool opened = false;
     bool connectionError = false;
     bool cancelled = false;
+    bool faulted = false;
     do {
         connectionError = Exists(errorPath);
         if (connectionError || opened)
@@ -120,6 +132,8 @@ WaitResult ReplyWait::ReplyFileWait(std::string_view identifier, std::string con
         if (opened && watching.Active())
             continue;
         watching.Step(mClock, Exists(markerPath), elapsed);
+        if ((faulted = Faulted()))
+            break;
     } while (kTimeLimitSeconds >= elapsed);
 
     if (connectionError)
@@ -129,7 +143,7 @@ WaitResult ReplyWait::ReplyFileWait(std::string_view identifier, std::string con
     if (opened)
         return Exists(errorPath) ? WaitResult::ConnectionError : WaitResult::Found;
     timeLimitReached =
-        cancelled || (!Exists(markerPath) && elapsed >= kTimeLimitSeconds);
+        cancelled || faulted || (!Exists(markerPath) && elapsed >= kTimeLimitSeconds);
     return WaitResult::TimedOut;
 }
 
@@ -139,6 +153,7 @@ WaitResult ReplyWait::FullReplyWait(std::string_view identifier, WaitCancellatio
     std::string const errorPath = ReplyFilePath(ReplyFile::ConnectionErrorInfo, identifier);
     std::string const markerPath = TimeoutOverridePath();
     Watching watching(mClock, FolderOf(dataPath), cancel);
+    mSetUpFault.clear();
     float elapsed = 0.0f;
     do {
         if (Exists(errorPath))
@@ -148,6 +163,8 @@ WaitResult ReplyWait::FullReplyWait(std::string_view identifier, WaitCancellatio
         if (Cancelled(cancel))
             return WaitResult::TimedOut;
         watching.Step(mClock, Exists(markerPath), elapsed);
+        if (Faulted())
+            return WaitResult::TimedOut;
     } while (kTimeLimitSeconds >= elapsed);
     return WaitResult::TimedOut;
 }

@@ -23,6 +23,8 @@ class BiDiErrorDialog {
 public:
     virtual ~BiDiErrorDialog() = default;
     virtual void showBiDiError() = 0;
+    // The wait ended because the print system cannot carry the exchange.
+    virtual void showSetUpFault(std::string const& /*fault*/) { showBiDiError(); }
 };
 
 enum class WaitResult { Found, ConnectionError, TimedOut };
@@ -48,6 +50,11 @@ public:
 
     void SetErrorDialog(BiDiErrorDialog* dialog) { mDialog = dialog; }
     void SetRunner(ReplyWaitRunner* runner) { mRunner = runner; }
+    // Asked after every step: the set-up fault the command job reported, if
+    // any. A fault ends the wait as the time-out does, without its 35 s.
+    void SetFaultProbe(std::function<std::string()> probe) { mProbe = std::move(probe); }
+    // The fault that ended the last wait; empty when none did.
+    std::string const& SetUpFault() const { return mSetUpFault; }
 
     // Polls until the reply file can be opened or the identifier's
     // connection-error file exists; the sleep follows every open attempt, the
@@ -74,8 +81,11 @@ public:
 
 private:
     WaitResult Run(std::function<WaitResult(WaitCancellation&)> const& wait);
+    bool Faulted();
 
     WaitClock& mClock;
     BiDiErrorDialog* mDialog;
     ReplyWaitRunner* mRunner;
+    std::function<std::string()> mProbe;
+    std::string mSetUpFault;
 };

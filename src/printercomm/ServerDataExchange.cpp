@@ -5,13 +5,33 @@
 #include "platform/printing/PrintSystem.h"
 #include "printercomm/ReplyFileReaders.h"
 
+#include <chrono>
+#include <memory>
+
 std::string randomStringForBIDIFile;
 std::string gServerLanguage;
 std::string previousIP;
 
+namespace {
+
+// The scheduler is asked about the command job at most this often, however
+// busy the reply folder is.
+constexpr std::chrono::milliseconds kFaultProbeInterval{250};
+
+} // namespace
+
 ServerDataExchange::ServerDataExchange(platform::printing::PrintSystem& system, WaitClock& clock,
                                        BiDiErrorDialog* dialog, ReplyWaitRunner* runner)
-    : mSystem(system), mWait(clock, dialog, runner) {}
+    : mSystem(system), mWait(clock, dialog, runner) {
+    auto last = std::make_shared<std::chrono::steady_clock::time_point>();
+    mWait.SetFaultProbe([&system, last]() -> std::string {
+        auto const now = std::chrono::steady_clock::now();
+        if (now - *last < kFaultProbeInterval)
+            return {};
+        *last = now;
+        return system.LastCommandOutcome().setUpFault;
+    });
+}
 
 int ServerDataExchange::Send(platform::printing::Printer const& printer,
                              ServerCommand const& command) {
@@ -35,6 +55,7 @@ ServerDataExchange::RequestFullServerData(platform::printing::Printer const& pri
     result.sendStatus = Send(printer, request);
 
     result.outcome = mWait.ForFullReply(result.identifier);
+    result.setUpFault = mWait.SetUpFault();
     if (result.outcome == WaitResult::ConnectionError) {
         // The file is shared by every queue: when another queue's error wrote
         // it last, its jobs and its file are that queue's dialog's to handle.

@@ -32,6 +32,8 @@ struct FullRequestResult {
     // The queue whose jobs a connection error cancelled (this printer's, when
     // "printerqueuename.txt" named it).
     std::optional<std::string> cancelledQueue;
+    // Why the print system cannot carry the exchange, when it said so.
+    std::string setUpFault;
 };
 
 // A request sent with an identifier of its own.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -212,6 +213,85 @@ TEST_F(InstallTest, StagedDialogPrintsPostScriptAndPdfWithTheJobData) {
     EXPECT_EQ(printed, 2);
 }
 
+TEST_F(InstallTest, ADialogWhoseDataTheQueueCannotCarrySaysSo) {
+    testsupport::TempFolder work;
+    std::string root = MakeRoot(work);
+    // The cache folder as a fresh system has it: the filters' user cannot write it.
+    std::string cache = root + "/Library/Caches/KWO";
+    fs::permissions(cache, fs::perms(0555));
+    ChildProcess controller(Bin("vexta-controller"), {"--port", "0"});
+    int port = std::atoi(controller.FirstLine().c_str());
+    ASSERT_GT(port, 0);
+    PrivateCupsd cupsd(StagedFilters(),
+                       {{"KWO_ROOT", root}, {"VEXTA_CONTROLLER_PORT", std::to_string(port)}});
+    if (!cupsd.Running())
+        GTEST_SKIP() << cupsd.Error();
+    std::string ps = work.Write("doc.ps", "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n"
+                                          "%%Page: 1 1\nshowpage\n%%EOF\n");
+    fs::permissions(ps, fs::perms(0644));
+    work.Write("jp.script", "");
+    work.Write("session.script", "queue " + std::string(PrivateCupsd::kQueue) +
+                                     "\n"
+                                     "panel set-address 127.0.0.1\n"
+                                     "panel two-way on\n"
+                                     "panel full-properties\n"
+                                     "print " +
+                                     ps + "\n");
+    auto start = std::chrono::steady_clock::now();
+    std::string command = "env KWO_ROOT=" + root + " XDG_CONFIG_HOME=" + work / "config" +
+                          " VEXTA_JP_SCRIPT=" + work / "jp.script" + " LANGUAGE=en " +
+                          Bin("vexta-print") + " --cups " + cupsd.Server() + " --script " +
+                          work / "session.script" + " >" + work / "transcript.txt" + " 2>&1";
+    ASSERT_EQ(Shell(command), 0) << ReadText(work / "transcript.txt");
+    auto took = std::chrono::steady_clock::now() - start;
+    std::string transcript = ReadText(work / "transcript.txt");
+    // The receiver's own words, and what the user can do, at once rather
+    // than after the two-way limit; then again before the job prints.
+    EXPECT_NE(transcript.find("alert SETUP_FAULT_S: The print system cannot pass the Vexta "
+                              "controller's answers to this dialog - cannot write into " +
+                              cache + "/: Permission denied"),
+              std::string::npos)
+        << transcript;
+    EXPECT_NE(transcript.find("alert JOBDATA_FAULT_S: This document would print without its "
+                              "Vexta settings"),
+              std::string::npos)
+        << transcript;
+    EXPECT_LT(took, std::chrono::seconds(30)) << transcript;
+    EXPECT_NE(transcript.find("\njob "), std::string::npos) << transcript; // printed anyway
+}
+
+TEST_F(InstallTest, APipedDocumentIsNamedAsLprNamesIt) {
+    testsupport::TempFolder work;
+    std::string root = MakeRoot(work);
+    PrivateCupsd cupsd(StagedFilters(), {{"KWO_ROOT", root}});
+    if (!cupsd.Running())
+        GTEST_SKIP() << cupsd.Error();
+    std::string ps = work.Write("doc.ps", "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n"
+                                          "%%Page: 1 1\nshowpage\n%%EOF\n");
+    work.Write("press.script", "key Return\n");
+    struct Case {
+        std::string flags, title;
+    };
+    for (const Case& c : {Case{"", "(stdin)"}, Case{"-T 'Quarterly report'", "Quarterly report"},
+                          Case{"-t Memo", "Memo"}}) {
+        SCOPED_TRACE(c.flags);
+        std::string command =
+            "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen KWO_ROOT=" + root +
+            " XDG_CONFIG_HOME=" + work / "config" + " " + Bin("vexta-print") + " --cups " +
+            cupsd.Server() + " --gui -P " + PrivateCupsd::kQueue + " " + c.flags + " --script " +
+            work / "press.script" + " <" + ps + " >" + work / "out.txt" + " 2>&1";
+        ASSERT_EQ(Shell(command), 0) << ReadText(work / "out.txt");
+        std::string out = "\n" + ReadText(work / "out.txt");
+        size_t at = out.find("\njob ");
+        ASSERT_NE(at, std::string::npos) << out;
+        int job = std::atoi(out.c_str() + at + 5);
+        std::string arguments;
+        for (int i = 0; i < 400 && arguments.empty(); ++i, usleep(50000))
+            arguments = cupsd.JobArguments(job);
+        EXPECT_NE(arguments.find("title=" + c.title + "\n"), std::string::npos) << arguments;
+    }
+}
+
 TEST_F(InstallTest, QueueAddDoctorAndRemove) {
     if (geteuid() != 0)
         GTEST_SKIP() << "the state folders' owner can only be set as root";
@@ -232,10 +312,20 @@ TEST_F(InstallTest, QueueAddDoctorAndRemove) {
         return Shell("env " + vars + Bin("vexta") + " " + args + " >" + work / "out.txt" + " 2>&1");
     };
 
-    ASSERT_EQ(vexta("queue add Vexta_Office --device socket://127.0.0.1:9100"), 0)
+    ASSERT_EQ(vexta("queue add Vexta_Office --device socket://127.0.0.1:9100 --controller "
+                    "127.0.0.1"),
+              0)
         << ReadText(work / "out.txt");
     std::string out = ReadText(work / "out.txt");
     EXPECT_NE(out.find("added queue Vexta_Office"), std::string::npos) << out;
+    EXPECT_NE(out.find("controller address 127.0.0.1 sent"), std::string::npos) << out;
+    // The receiver stores it where the panel reads the queue's address.
+    std::string list = root + "/Library/Caches/KWO/KWO.SolvanePrinterV2.plist";
+    for (int i = 0; i < 400 && ReadText(list).find("127.0.0.1") == std::string::npos; ++i)
+        usleep(50000);
+    EXPECT_NE(ReadText(list).find("Vexta_Office"), std::string::npos)
+        << PrivateCupsd::ReadFile(cupsd.Dir() + "/log/error_log");
+    EXPECT_NE(ReadText(list).find("127.0.0.1"), std::string::npos);
     EXPECT_NE(out.find("ok    filter vexta-jobdata"), std::string::npos) << out;
     EXPECT_NE(out.find("ok    cache folder"), std::string::npos) << out;
     // The queue took the staged sample PPD.

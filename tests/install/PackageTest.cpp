@@ -1,6 +1,12 @@
 // The Debian package of this build: its files, its computed dependencies,
-// its maintainer scripts, and lintian's verdict when lintian is there.
+// its maintainer scripts run by dpkg on an install and a purge, and
+// lintian's verdict when lintian is there.
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +23,49 @@ namespace {
 int Shell(const std::string& command) {
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Mode(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0)
+        return "missing";
+    char text[32];
+    std::snprintf(text, sizeof text, "%04o %s", status.st_mode & 07777,
+                  getpwuid(status.st_uid) ? getpwuid(status.st_uid)->pw_name : "?");
+    return text;
+}
+
+// dpkg installs the package into a tree of its own and purges it again, with
+// the maintainer scripts run as on a system (outside a chroot, at DPKG_ROOT).
+void InstallAndPurge(const std::string& deb, const testsupport::TempFolder& work) {
+    if (geteuid() != 0 || !getpwnam("lp")) {
+        std::printf("install and purge left out: they need root and the lp user\n");
+        return;
+    }
+    std::string root = work / "system";
+    fs::create_directories(root + "/var/lib/dpkg/info");
+    fs::create_directories(root + "/var/lib/dpkg/updates");
+    work.Write("system/var/lib/dpkg/status", "");
+    // The system's own packages are not in this tree's records.
+    std::string dpkg = "dpkg --root=" + root + " --force-script-chrootless --force-depends ";
+    ASSERT_EQ(Shell(dpkg + "-i " + deb + " >" + work / "dpkg.log" + " 2>&1"), 0)
+        << ReadText(work / "dpkg.log");
+    EXPECT_TRUE(fs::exists(root + "/usr/bin/vexta-print"));
+    EXPECT_EQ(Mode(root + "/var/lib/vexta/Library/Caches/KWO"), "0755 lp");
+    EXPECT_EQ(Mode(root + "/var/lib/vexta/Library/Preferences"), "0755 lp");
+    EXPECT_EQ(Mode(root + "/var/lib/vexta/tmp"), "1777 root");
+
+    // What the product wrote goes on purge; what a person put there stays.
+    work.Write("system/var/lib/vexta/Library/Caches/KWO/BidiDataFileX.txt", "x");
+    work.Write("system/var/lib/vexta/tmp/Vexta.temp1", "x");
+    work.Write("system/var/lib/vexta/tmp/notes.txt", "mine");
+    ASSERT_EQ(Shell(dpkg + "-P vexta >" + work / "dpkg.log" + " 2>&1"), 0)
+        << ReadText(work / "dpkg.log");
+    EXPECT_FALSE(fs::exists(root + "/usr/bin/vexta-print"));
+    EXPECT_FALSE(fs::exists(root + "/etc/vexta/vexta.conf"));
+    EXPECT_FALSE(fs::exists(root + "/var/lib/vexta/Library"));
+    EXPECT_FALSE(fs::exists(root + "/var/lib/vexta/tmp/Vexta.temp1"));
+    EXPECT_EQ(ReadText(root + "/var/lib/vexta/tmp/notes.txt"), "mine");
 }
 
 TEST(PackageTest, DebianPackageCarriesTheProductAndItsState) {
@@ -58,19 +107,12 @@ TEST(PackageTest, DebianPackageCarriesTheProductAndItsState) {
         EXPECT_NE(depends.find(package), std::string::npos) << package << " in " << depends;
 
     ASSERT_EQ(Shell("dpkg-deb -e " + deb + " " + work / "control"), 0);
-    std::string postinst = ReadText(work / "control/postinst");
-    EXPECT_NE(postinst.find("install -d -o lp -g lp -m 0755 /var/lib/vexta/Library/Caches/KWO"),
-              std::string::npos);
-    EXPECT_NE(postinst.find("install -d -m 1777 /var/lib/vexta/tmp"), std::string::npos);
-    std::string postrm = ReadText(work / "control/postrm");
-    EXPECT_NE(postrm.find("\"purge\""), std::string::npos);
-    // Purge takes only our own files: nothing recursive above the cache folder.
-    EXPECT_EQ(postrm.find("rm -rf /var/lib/vexta\n"), std::string::npos);
-    EXPECT_EQ(postrm.find("rm -rf /var/lib/vexta/Library\n"), std::string::npos);
     EXPECT_NE(ReadText(work / "control/conffiles").find("/etc/vexta/vexta.conf"),
               std::string::npos);
     for (const char* script : {"postinst", "postrm"})
         EXPECT_EQ(Shell("sh -n " + work / "control/" + script), 0) << script;
+
+    InstallAndPurge(deb, work);
 
     if (Shell("command -v lintian >/dev/null") == 0) {
         Shell("lintian --tag-display-limit 0 " + deb + " >" + work / "lintian.txt" + " 2>&1");

@@ -179,5 +179,16 @@ TEST(PropertyList, FilesAreWrittenAtomically) {
     EXPECT_FALSE(ReadPropertyListFile((folder / "missing.plist").string(), &error));
     EXPECT_NE(error.find("missing.plist"), std::string::npos);
     EXPECT_FALSE(WritePropertyListFile(*tree, (folder / "no/such/dir.plist").string(), &error));
+
+    // A link planted at the name lends its target's mode to nothing.
+    std::string open = (folder / "open.txt").string();
+    std::ofstream(open) << "x";
+    chmod(open.c_str(), 0666);
+    std::string planted = (folder / "Planted.plist").string();
+    ASSERT_EQ(symlink(open.c_str(), planted.c_str()), 0);
+    ASSERT_TRUE(WritePropertyListFile(*tree, planted, &error)) << error;
+    ASSERT_EQ(lstat(planted.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
     std::filesystem::remove_all(folder);
 }

@@ -47,6 +47,10 @@ TEST_F(RegularFileTest, ReadsUpToTheBoundAndSaysWhetherMoreFollowed) {
         ASSERT_TRUE(bytes) << c.bound;
         EXPECT_EQ(*bytes, c.bytes) << c.bound;
         EXPECT_EQ(cut, c.cut) << c.bound;
+        // Whole or nothing: a file over the bound is refused, not cut.
+        std::string whole = "left over";
+        EXPECT_EQ(ReadWholeRegularFile(folder + "file", c.bound, whole), !c.cut) << c.bound;
+        EXPECT_EQ(whole, c.cut ? "" : c.bytes) << c.bound;
     }
 
     EXPECT_EQ(OpenRegularFileStream(folder + "file", 16), nullptr);
@@ -68,6 +72,8 @@ TEST_F(RegularFileTest, AnythingButARegularFileIsRefusedAtOnce) {
         EXPECT_FALSE(CanOpenRegularFile(path)) << name;
         EXPECT_EQ(ReadRegularFile(path, 1 << 20), std::nullopt) << name;
         EXPECT_EQ(OpenRegularFileStream(path, 1 << 20), nullptr) << name;
+        std::string bytes;
+        EXPECT_FALSE(ReadWholeRegularFile(path, 1 << 20, bytes)) << name;
     }
 }
 

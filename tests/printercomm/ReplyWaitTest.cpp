@@ -21,7 +21,9 @@ constexpr char kId[] = "0D8E5F7A-1B2C-4D3E-8F90-A1B2C3D4E5F6";
 
 struct CountingDialog : BiDiErrorDialog {
     void showBiDiError() override { ++shown; }
+    void showSetUpFault(std::string const& fault) override { faults.push_back(fault); }
     int shown = 0;
+    std::vector<std::string> faults;
 };
 
 class ReplyWaitTest : public ::testing::Test {
@@ -129,6 +131,29 @@ TEST_F(ReplyWaitTest, FullReplyNeedsBothDataFiles) {
 
     Touch(Reply(ReplyFile::ConnectionErrorInfo));
     EXPECT_EQ(wait.ForFullReply(kId), WaitResult::ConnectionError);
+}
+
+TEST_F(ReplyWaitTest, ASetUpFaultEndsTheWaitAtOnceWithItsOwnDialog) {
+    // The scheduler learns of the fault a few steps into the wait.
+    int asked = 0;
+    auto probe = [&] { return ++asked < 3 ? std::string() : std::string("cannot create /x"); };
+    wait.SetFaultProbe(probe);
+    EXPECT_EQ(wait.ForReplyFile(kId, Reply(ReplyFile::TintGuard)), WaitResult::TimedOut);
+    EXPECT_EQ(clock.Sleeps(), 3);
+    EXPECT_EQ(dialog.shown, 0);
+    EXPECT_EQ(dialog.faults, std::vector<std::string>{"cannot create /x"});
+
+    asked = 0;
+    EXPECT_EQ(wait.ForFullReply(kId), WaitResult::TimedOut);
+    EXPECT_EQ(wait.SetUpFault(), "cannot create /x");
+    EXPECT_EQ(dialog.faults.size(), 1u); // the panel shows it on this outcome
+
+    // A reply that arrives wins over a probe that has nothing to say, and the
+    // fault of an earlier wait is not this one's.
+    asked = -100;
+    Touch(Reply(ReplyFile::TintGuard));
+    EXPECT_EQ(wait.ForReplyFile(kId, Reply(ReplyFile::TintGuard)), WaitResult::Found);
+    EXPECT_EQ(wait.SetUpFault(), "");
 }
 
 TEST_F(ReplyWaitTest, NonRegularRepliesAreNeverFoundAndNeverBlock) {

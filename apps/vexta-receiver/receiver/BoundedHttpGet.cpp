@@ -1,5 +1,8 @@
 #include "receiver/BoundedHttpGet.h"
 
+#include "platform/TrimBlanks.h"
+
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -68,14 +71,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
 }
 
 // Takes the bytes of an answer as they come and says when it is whole.
@@ -212,7 +207,7 @@ private:
             return;
         }
         std::string_view name = line.substr(0, colon);
-        std::string_view value = Trim(line.substr(colon + 1));
+        std::string_view value = platform::TrimBlanks(line.substr(colon + 1));
         if (EqualsNoCase(name, "Content-Length")) {
             uint64_t length = 0;
             auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
@@ -274,7 +269,7 @@ private:
                 mState = State::Done;
             return;
         }
-        std::string_view digits = Trim(line.substr(0, line.find(';')));
+        std::string_view digits = platform::TrimBlanks(line.substr(0, line.find(';')));
         uint64_t size = 0;
         auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), size, 16);
         if (digits.empty() || end != digits.data() + digits.size()) {
@@ -313,18 +308,61 @@ Result TimedOut() {
     return Failure(Error::TimedOut, "no whole answer in time");
 }
 
+// A name look-up the resolver runs on its own thread, so that a name server
+// that never answers costs no more than the deadline.
+class Lookup {
+public:
+    Lookup(const std::string& host, int port) : mHost(host), mService(std::to_string(port)) {
+        mHints.ai_family = AF_UNSPEC;
+        mHints.ai_socktype = SOCK_STREAM;
+        mHints.ai_flags = AI_NUMERICSERV;
+        mRequest.ar_name = mHost.c_str();
+        mRequest.ar_service = mService.c_str();
+        mRequest.ar_request = &mHints;
+    }
+
+    // 0 with the addresses, a getaddrinfo error, or EAI_INPROGRESS when
+    // the deadline came first (the look-up is then left to finish alone).
+    static int Run(std::unique_ptr<Lookup> lookup, Clock::time_point deadline,
+                   std::unique_ptr<addrinfo, decltype(&freeaddrinfo)>& addresses) {
+        gaicb* requests[] = {&lookup->mRequest};
+        int started = getaddrinfo_a(GAI_NOWAIT, requests, 1, nullptr);
+        if (started != 0)
+            return started;
+        int status = EAI_INPROGRESS;
+        while ((status = gai_error(&lookup->mRequest)) == EAI_INPROGRESS) {
+            int left = MillisecondsLeft(deadline);
+            if (left == 0)
+                break;
+            timespec wait{left / 1000, (left % 1000) * 1000000L};
+            gai_suspend(requests, 1, &wait);
+        }
+        if (status == EAI_INPROGRESS) {
+            // Still running: the resolver writes into the request when it
+            // ends, so a request it would not give up must outlive this call.
+            if (gai_cancel(&lookup->mRequest) != EAI_CANCELED)
+                static_cast<void>(lookup.release());
+            return EAI_INPROGRESS;
+        }
+        addresses.reset(lookup->mRequest.ar_result);
+        return status;
+    }
+
+private:
+    std::string mHost, mService;
+    addrinfo mHints{};
+    gaicb mRequest{};
+};
+
 // A connected socket to one of the host's addresses, or an error result.
 Result Connect(const std::string& host, int port, Clock::time_point deadline, Socket& socket) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* list = nullptr;
-    std::string service = std::to_string(port);
-    int found = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(nullptr, &freeaddrinfo);
+    int found = Lookup::Run(std::make_unique<Lookup>(host, port), deadline, addresses);
+    if (found == EAI_INPROGRESS)
+        return TimedOut();
     if (found != 0)
         return Failure(Error::Connect, std::string("no address: ") + gai_strerror(found));
-    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(list, &freeaddrinfo);
+    addrinfo* list = addresses.get();
 
     std::string failure = "no address";
     for (addrinfo* at = list; at; at = at->ai_next) {

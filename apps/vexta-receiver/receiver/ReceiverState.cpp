@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/BoundedFile.h"
+#include "platform/RegularFile.h"
 #include "platform/cf/CFArray.h"
 #include "platform/cf/CFDictionary.h"
 #include "platform/cf/CFString.h"
@@ -58,8 +58,7 @@ ReceiverState::ReceiverState(std::string folder, std::string_view queue)
     if (mFolder.empty() || mFolder.back() != '/')
         mFolder += '/';
     std::string bytes;
-    if (platform::BoundedFile::Read(mFolder + mFileName, kMaxFileBytes, bytes) !=
-        platform::BoundedFile::Status::Ok)
+    if (!platform::ReadWholeRegularFile(mFolder + mFileName, kMaxFileBytes, bytes))
         return;
     cf::Ref<const cf::Object> stored = cf::ReadPropertyList(bytes);
     const auto* dictionary = cf::As<cf::Dictionary>(stored.get());

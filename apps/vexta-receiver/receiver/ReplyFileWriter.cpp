@@ -1,5 +1,7 @@
 #include "receiver/ReplyFileWriter.h"
 
+#include "platform/printing/SetUpFault.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -18,8 +20,21 @@ static_assert(sizeof(wchar_t) == 4, "wide reply files hold 32-bit characters");
 
 constexpr mode_t kReplyMode = 0644;
 
+// A folder the receiver cannot write is the set-up's fault, not the
+// command's: marked, the panel tells its user who can mend it.
+bool IsSetUpFault(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ENOENT ||
+           error == ENOTDIR || error == ENOSPC || error == EDQUOT;
+}
+
+std::string SetUpFault(std::string text) {
+    return std::string(platform::printing::kSetUpFaultMarker) + text;
+}
+
 std::string ErrorText(std::string_view what, std::string_view name) {
-    return std::string(what) + " " + std::string(name) + ": " + std::strerror(errno);
+    int const error = errno;
+    std::string text = std::string(what) + " " + std::string(name) + ": " + std::strerror(error);
+    return IsSetUpFault(error) ? SetUpFault(std::move(text)) : text;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -53,7 +68,13 @@ bool ReplyFileWriter::EnsureFolder(std::string& error) const {
     }
     struct stat status {};
     if (stat(mFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        error = "the cache folder " + mFolder + " is not a folder";
+        error = SetUpFault("the cache folder " + mFolder + " is not a folder");
+        return false;
+    }
+    // Every command keeps state or answers here: a folder this user cannot
+    // write fails them all, the later ones for want of what earlier ones kept.
+    if (faccessat(AT_FDCWD, mFolder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        error = ErrorText("cannot write into", mFolder);
         return false;
     }
     return true;

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/BoundedFile.h"
+#include "platform/RegularFile.h"
 #include "platform/cf/CFDictionary.h"
 #include "platform/cf/CFString.h"
 #include "platform/cf/PropertyList.h"
@@ -61,8 +61,7 @@ std::vector<std::string> SpoolReader::Pending() const {
 std::optional<ReceivedCommand> SpoolReader::Read(const std::string& name) const {
     std::string bytes;
     struct stat status {};
-    if (platform::BoundedFile::Read(mFolder + name, kMaxCommandFileBytes, bytes, nullptr,
-                                    &status) != platform::BoundedFile::Status::Ok)
+    if (!platform::ReadWholeRegularFile(mFolder + name, kMaxCommandFileBytes, bytes, &status))
         return std::nullopt;
     cf::Ref<const cf::Object> object = cf::ReadPropertyList(bytes);
     const auto* dictionary = cf::As<cf::Dictionary>(object.get());

@@ -379,7 +379,10 @@ bool QtCustomizePaneController::runAlert(const PanelAlert& alert) {
     QMessageBox box(mScroll ? mScroll->window() : nullptr);
     box.setIcon(QMessageBox::Warning);
     box.setText(Localized(alert.messageKey, alert.table, alert.messageDefault));
-    box.setInformativeText(Localized(alert.informativeKey, alert.table, alert.informativeDefault));
+    QString informative = Localized(alert.informativeKey, alert.table, alert.informativeDefault);
+    if (!alert.detail.empty())
+        informative += QStringLiteral("\n\n") + QString::fromStdString(alert.detail);
+    box.setInformativeText(informative);
     QPushButton* primary = box.addButton(
         Localized(alert.defaultButtonKey, alert.table, alert.defaultButtonDefault),
         QMessageBox::AcceptRole);

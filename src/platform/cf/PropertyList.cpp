@@ -341,9 +341,13 @@ bool WritePropertyListFile(const Object& object, const std::string& path, std::s
         SetError(error, "cannot create a file beside " + path + ": " + std::strerror(errno));
         return false;
     }
-    // Keep the mode of a file being replaced; a new file is writable by its owner only.
+    // Keep the mode of our own file being replaced; a new file, or whatever
+    // another user planted at the name (a link included), gets 0644.
     struct stat existing {};
-    mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    mode_t mode = lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+                          existing.st_uid == geteuid()
+                      ? (existing.st_mode & 07777)
+                      : 0644;
     fchmod(fd, mode);
 
     const char* data = xml.data();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 
 #include <cups/cups.h>
 // cupsGetPPD3 lives with the deprecated PPD interface; queues still carry PPDs.
@@ -18,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/printing/JobOptions.h"
 #include "platform/printing/PrintSystem.h"
+#include "platform/printing/SetUpFault.h"
 
 namespace platform::printing {
 
@@ -97,7 +99,49 @@ public:
     int SendCommand(const Printer& printer, std::string_view title,
                     std::string_view content) override {
         int job = PrintJob(printer.queueName, title, CUPS_FORMAT_COMMAND, {}, content);
+        if (job > 0) {
+            std::lock_guard<std::mutex> lock(mCommandMutex);
+            mLastCommandQueue = printer.queueName;
+            mLastCommandJob = job;
+        }
         return job > 0 ? 0 : job;
+    }
+
+    // Asked from a wait's own thread: it keeps to a connection of its own.
+    CommandOutcome LastCommandOutcome() override {
+        std::string queue;
+        int job = 0;
+        {
+            std::lock_guard<std::mutex> lock(mCommandMutex);
+            queue = mLastCommandQueue;
+            job = mLastCommandJob;
+        }
+        if (job <= 0)
+            return {};
+        http_t* http = Connect();
+        if (!http)
+            return {};
+        static const char* const kAttributes[] = {"job-state", "job-printer-state-message"};
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                     PrinterURI(queue).c_str());
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cupsUser());
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                      sizeof kAttributes / sizeof kAttributes[0], nullptr, kAttributes);
+        ipp_t* response = cupsDoRequest(http, request, "/");
+        CommandOutcome outcome;
+        if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+            int state = ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0);
+            outcome.processed = state >= IPP_JSTATE_CANCELED;
+            // The receiver's last message stays with the job once it ended.
+            outcome.setUpFault =
+                SetUpFaultIn(StringOf(response, "job-printer-state-message", IPP_TAG_TEXT));
+        }
+        ippDelete(response);
+        httpClose(http);
+        return outcome;
     }
 
     int CancelAllJobs(std::string_view queueName) override {
@@ -129,8 +173,12 @@ private:
     };
 
     http_t* Connection() {
-        if (mHttp)
-            return mHttp;
+        if (!mHttp)
+            mHttp = Connect();
+        return mHttp;
+    }
+
+    http_t* Connect() const {
         std::string host;
         int port = ippPort();
         if (mServer.empty()) {
@@ -144,11 +192,11 @@ private:
                 host.erase(colon);
             }
         }
-        mHttp = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                             kTimeoutMilliseconds, nullptr);
-        if (!mHttp)
+        http_t* http = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                    kTimeoutMilliseconds, nullptr);
+        if (!http)
             Log("Cannot connect to the print system at %s:%d", host.c_str(), port);
-        return mHttp;
+        return http;
     }
 
     // cupsDoRequest, dropping the connection after a transport failure so the
@@ -259,6 +307,9 @@ private:
     std::string mServer;
     http_t* mHttp = nullptr;
     std::map<std::string, PPDCopy> mPPDs;
+    std::mutex mCommandMutex;
+    std::string mLastCommandQueue;
+    int mLastCommandJob = 0;
 };
 
 } // namespace

@@ -28,6 +28,12 @@
 
 namespace platform::printing {
 
+// What became of the last command job sent to a queue.
+struct CommandOutcome {
+    bool processed = true;  // the receiver has run it (or the system cannot tell)
+    std::string setUpFault; // the set-up fault it reported; empty: none
+};
+
 class PrintSystem {
 public:
     virtual ~PrintSystem() = default;
@@ -50,6 +56,10 @@ public:
     // success, else a negative status.
     virtual int SubmitJob(const Printer& printer, const std::string& documentPath,
                           std::string_view title, const PrintSettings& settings) = 0;
+    // The last command job sent through this object. A system that cannot
+    // tell answers processed, without a fault. May be asked from another
+    // thread than the one sending.
+    virtual CommandOutcome LastCommandOutcome() { return {}; }
 };
 
 // CUPS at the client's default server (CUPS_SERVER, client.conf, the local
