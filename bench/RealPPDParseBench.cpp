@@ -5,8 +5,8 @@
 // collect_real_ppds.py), each turned into maker form here (a structure
 // prologue, and a flags line and a group line before each "*OpenUI"), and the
 // large generated maker PPD. Prints per-file time ratios, the summed ratio and
-// the worst file, of all and of the small set; then the heap at the peak of both readers on a generated
-// file of 30,000 distinct choice names, on the 13 KB sample and on every real file.
+// the worst file, of all and of the small set; then the heap at the peak of both readers on a
+// generated file of 30,000 distinct choice names, on the 13 KB sample and on every real file.
 //
 // VEXTA_REAL_PPDS names the cache folder (default /tmp/vexta-real-ppds).
 // Flags: --memory (heap figures only), --real (real files' times only),
@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
     fs::path const work = pattern;
     std::vector<RealPPD> const samples = RealPPDsInMakerForm(cache, work);
 
-    RealPPD generated{"generated maker PPD (3,000 pop-ups x 10, 20,000 constraints)",
-                     "", (work / "generated.ppd").string(), 0};
+    RealPPD generated{"generated maker PPD (3,000 pop-ups x 10, 20,000 constraints)", "",
+                      (work / "generated.ppd").string(), 0};
     WritePPD(generated.path, 3000, 20000);
     generated.bytes = fs::file_size(generated.path);
 
