@@ -56,10 +56,14 @@ void PPDFileStream::Start(int64_t blockLimit, bool wholeLines) {
             // shows the end without a further call.
             int64_t const part = (size <= kSmallWholeLineFile ? size / 8 : size / 2) + 1;
             capacity = std::min(capacity, std::max(part, kSmallestWholeLineBlock));
-            // A small file's parse is at its largest at the end, where only
-            // the last block must be that small: earlier blocks take half of
-            // what is left, which halves the reads.
-            if (size <= kSmallWholeLineFile) {
+            if (size <= kOneReadFile) {
+                // Even whole, so small a file's parse takes less memory than
+                // libcups's least: one read.
+                capacity = std::min(size + 1, blockLimit);
+            } else if (size <= kSmallWholeLineFile) {
+                // A small file's parse is at its largest at the end, where
+                // only the last block must be that small: earlier blocks take
+                // half of what is left, which halves the reads.
                 lastBlock = capacity;
                 left = size;
                 capacity = BlockFor(left);

@@ -27,6 +27,9 @@ public:
     static constexpr int64_t kWholeLineBlockSize = 64 * 1024;
     static constexpr int64_t kSmallestWholeLineBlock = 1024;
     static constexpr int64_t kSmallWholeLineFile = 32 * 1024;
+    // A file of up to this many bytes is read in one block of its size (and
+    // a byte).
+    static constexpr int64_t kOneReadFile = 6 * 1024;
 
     enum WholeLines { kWholeLines };
 
