@@ -5,8 +5,8 @@
 // collect_real_ppds.py), each turned into maker form here (a structure
 // prologue, and a flags line and a group line before each "*OpenUI"), and the
 // large generated maker PPD. Prints per-file time ratios, the summed ratio and
-// the worst file, of all and of the small set; then the heap at the peak of both readers on a generated
-// file of 30,000 distinct choice names and on the 13 KB sample.
+// the worst file, of all and of the small set; then the heap at the peak of both readers on a
+// generated file of 30,000 distinct choice names, on the 13 KB sample and on every real file.
 //
 // VEXTA_REAL_PPDS names the cache folder (default /tmp/vexta-real-ppds).
 // Flags: --memory (heap figures only), --real (real files' times only),
@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
     fs::path const work = pattern;
     std::vector<RealPPD> const samples = RealPPDsInMakerForm(cache, work);
 
-    RealPPD generated{"generated maker PPD (3,000 pop-ups x 10, 20,000 constraints)",
-                     "", (work / "generated.ppd").string(), 0};
+    RealPPD generated{"generated maker PPD (3,000 pop-ups x 10, 20,000 constraints)", "",
+                      (work / "generated.ppd").string(), 0};
     WritePPD(generated.path, 3000, 20000);
     generated.bytes = fs::file_size(generated.path);
 
@@ -218,6 +218,23 @@ int main(int argc, char** argv) {
                         cups > 0 ? static_cast<double>(ours) / static_cast<double>(cups) : 0.0);
         }
     }
+    // Every real file, second parse: the worst ratio and each file above 1.
+    double worstHeap = 0;
+    std::string worstHeapName;
+    for (RealPPD const& s : samples) {
+        long const ours = PeakHeapBytes(s.path, true, true);
+        long const cups = PeakHeapBytes(s.path, false, true);
+        double const ratio = cups > 0 ? static_cast<double>(ours) / static_cast<double>(cups) : 0;
+        if (ratio > 1)
+            std::printf("  above libcups: %s ours %.1f KiB, libcups %.1f KiB, ratio %.3f\n",
+                        s.name.c_str(), ours / 1024.0, cups / 1024.0, ratio);
+        if (ratio > worstHeap) {
+            worstHeap = ratio;
+            worstHeapName = s.name;
+        }
+    }
+    std::printf("  real files, second parse: worst ratio %.3f (%s)\n", worstHeap,
+                worstHeapName.c_str());
     std::error_code ec;
     fs::remove_all(work, ec);
     return 0;

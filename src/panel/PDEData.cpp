@@ -387,15 +387,13 @@ bool PDEData::AddSavedPair(std::wstring_view key, std::wstring_view value) {
             std::wmemcpy(out, text.data(), text.size());
         return out;
     };
-    KeyValuePair& pair = mSavedPairs[mSavedPairCount];
-    pair.szKey = copy(key);
-    pair.szValue = copy(value);
+    KeyValuePair pair{copy(key), copy(value)};
     if (!pair.szKey || !pair.szValue) {
         std::free(pair.szKey);
         std::free(pair.szValue);
-        pair = KeyValuePair{};
         return false;
     }
+    mSavedPairs.push_back(pair);
     ++mSavedPairCount;
     return true;
 }
@@ -404,8 +402,8 @@ void PDEData::FreeSavedPairs() {
     for (KeyValuePair& pair : mSavedPairs) {
         std::free(pair.szKey);
         std::free(pair.szValue);
-        pair = KeyValuePair{};
     }
+    mSavedPairs.clear();
     mSavedPairCount = 0;
 }
 

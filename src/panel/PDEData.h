@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class KWOJobTicket;
 class KWOPPD;
@@ -125,7 +126,7 @@ public:
     char AddressFromQueue() const { return mAddressFromQueue; }
     KWOSolvanePrinterPList* PrinterList() const { return mPrinterList.get(); }
 
-    KeyValuePair* SavedPairs() { return mSavedPairs; }
+    KeyValuePair* SavedPairs() { return mSavedPairs.data(); }
     std::int32_t SavedPairCount() const { return mSavedPairCount; }
     // Appends a copy of the pair; false when the table is full.
     bool AddSavedPair(std::wstring_view key, std::wstring_view value);
@@ -161,7 +162,9 @@ private:
     KWOPPD* mPPD = nullptr;
     bool mCustomPaper = false;
     std::int32_t mCopies = 1;
-    KeyValuePair mSavedPairs[kMaxSavedPairs];
+    // Grows as pairs come, up to kMaxSavedPairs: a full table made with
+    // every panel would be cleared for the few pairs a dialog keeps.
+    std::vector<KeyValuePair> mSavedPairs;
     std::int32_t mSavedPairCount = 0;
     std::int32_t mOrientation = 1;
     char mPrimaryPaperFeed[kPaperFeedSize] = {};

@@ -12,11 +12,23 @@ void CopyKeyword(char (&out)[UIPanelTree::kKeywordSize], std::string_view keywor
     out[length] = '\0';
 }
 
+// Empties a group in place: a fresh node would build and move all of its
+// controls, and only those below its count were ever written.
+void ResetGroup(UIPanelTree::GroupNode& node) {
+    for (int c = 0; c < node.controlCount; ++c) {
+        node.controls[c].userName.clear();
+        node.controls[c].keyword[0] = '\0';
+    }
+    node.controlCount = 0;
+    node.userName.clear();
+    node.keyword[0] = '\0';
+}
+
 } // namespace
 
 void UIPanelTree::Clear() {
     for (int i = 0; i < groupCount; ++i)
-        groups[i] = GroupNode{};
+        ResetGroup(groups[i]);
     groupCount = 0;
     ClearShortcuts();
 }
@@ -31,7 +43,7 @@ bool UIPanelTree::AddGroup(std::string_view keyword, std::string_view userName) 
     if (groupCount >= kMaxGroups)
         return false;
     GroupNode& node = groups[groupCount++];
-    node = GroupNode{};
+    ResetGroup(node);
     node.userName = userName;
     CopyKeyword(node.keyword, keyword);
     return true;
@@ -83,6 +95,6 @@ void UIPanelTree::RemoveEmptyGroups() {
         ++kept;
     }
     for (int i = kept; i < groupCount; ++i)
-        groups[i] = GroupNode{};
+        ResetGroup(groups[i]);
     groupCount = kept;
 }

@@ -414,21 +414,31 @@ TEST_F(ParseTest, BooleanBlocksWithOtherChoicesAreKeptAsPickOnes) {
         std::vector<ErrorRow> errors;
     } const cases[] = {
         {"None for off",
-         "*DefaultOptA: None\n*OptA None/Not installed: \"\"\n*OptA True/Installed: \"(t) print\"\n",
-         {"None", "True"}, "None", {{9, "*OptA", false}}},
+         "*DefaultOptA: None\n*OptA None/Not installed: \"\"\n*OptA True/Installed: \"(t) "
+         "print\"\n",
+         {"None", "True"},
+         "None",
+         {{9, "*OptA", false}}},
         {"a model number",
          "*DefaultOptA: None\n*OptA None/None: \"\"\n*OptA MB1/MB-1: \"\"\n",
-         {"None", "MB1"}, "None", {{9, "*OptA", false}}},
+         {"None", "MB1"},
+         "None",
+         {{9, "*OptA", false}}},
         {"several kinds, default after the choices",
          "*OptA None/Off: \"\"\n*OptA 2hole/2: \"\"\n*OptA 4hole/4: \"\"\n*DefaultOptA: 4hole\n",
-         {"None", "2hole", "4hole"}, "4hole", {{9, "*OptA", false}}},
-        {"no default", "*OptA Yes/Yes: \"\"\n*OptA No/No: \"\"\n", {"Yes", "No"}, nullptr,
+         {"None", "2hole", "4hole"},
+         "4hole",
+         {{9, "*OptA", false}}},
+        {"no default",
+         "*OptA Yes/Yes: \"\"\n*OptA No/No: \"\"\n",
+         {"Yes", "No"},
+         nullptr,
          {{9, "*OptA", false}, {33, "*OptA", false}}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        TempPPD file(kPrologue + OptionA("Boolean", c.body) +
-                     "*UIConstraints: *OptA " + c.choices[1] + " *OptA " + c.choices[0] + "\n");
+        TempPPD file(kPrologue + OptionA("Boolean", c.body) + "*UIConstraints: *OptA " +
+                     c.choices[1] + " *OptA " + c.choices[0] + "\n");
         KWOPPD document(file.Path(), kPanelOptions);
         EXPECT_EQ(Errors(document), c.errors);
         auto* optA = FindControl<PPDXPopupControl>(document, "*OptA");
@@ -560,7 +570,9 @@ TEST_F(ParseTest, ConstraintChoicesInAnotherLetterCase) {
     } const cases[] = {
         {"*UIConstraints: *OptB true *OptA Thick", "*OptB", "True", {"*OptA Thick"}},
         {"*UIConstraints: *OptB True *OptA postcard", "*OptB", "True", {"*OptA PostCard"}},
-        {"*UIConstraints: *OptB TRUE *OptA", "*OptB", "True",
+        {"*UIConstraints: *OptB TRUE *OptA",
+         "*OptB",
+         "True",
          {"*OptA Thick", "*OptA PostCard", "*OptA Ab", "*OptA AB"}},
         {"*UIConstraints: *OptA ab *OptB True", "*OptA", "ab", {"*OptB True"}},
     };
@@ -747,6 +759,41 @@ TEST_F(ParseTest, ChoiceCodeAcrossBlockBoundaries) {
         EXPECT_EQ(Describe(document),
                   std::vector<std::string>{"*OptA \"Option A\" On/On Label=" + code + " Off/Off="});
     }
+}
+
+// The same in a file read in shrinking blocks, whose first holds half of it;
+// a file of a few KB is read at once, so no boundary cuts its choices.
+TEST_F(ParseTest, ChoiceCodeAcrossShrinkingBlocks) {
+    int64_t const size = 16000;
+    int64_t const block = size / 2;
+    std::string code;
+    for (int i = 0; i < 40; ++i)
+        code += "  (" + std::string(56, 'c') + ") pop\n";
+    for (int64_t const beforeBoundary : {int64_t{40}, int64_t{8}}) {
+        SCOPED_TRACE(beforeBoundary);
+        size_t const bodyAt = (kPrologue + OptionA("PickOne", "")).find("*CloseUI");
+        std::string const lead = "*DefaultOptA: On\n*% ";
+        std::string const filler(
+            static_cast<size_t>(block - beforeBoundary) - bodyAt - lead.size() - 1, 'x');
+        std::string text =
+            kPrologue + OptionA("PickOne", lead + filler + "\n*OptA On/On Label: \"" + code +
+                                               "\"\n*End\n*OptA Off/Off: \"\"\n");
+        text += "*% " + std::string(static_cast<size_t>(size) - text.size() - 4, 'p') + "\n";
+        ASSERT_EQ(static_cast<int64_t>(text.size()), size);
+        ASSERT_EQ(static_cast<int64_t>(text.find("*OptA On/")), block - beforeBoundary);
+        TempPPD file(text);
+        KWOPPD document(file.Path(), kPanelOptions);
+        EXPECT_EQ(Errors(document), std::vector<ErrorRow>{});
+        EXPECT_EQ(Describe(document),
+                  std::vector<std::string>{"*OptA \"Option A\" On/On Label=" + code + " Off/Off="});
+    }
+    std::string const tiny = kPrologue + OptionA("PickOne", "*DefaultOptA: On\n*OptA On/On: \"" +
+                                                                code.substr(0, 1000) + "\"\n");
+    ASSERT_LE(static_cast<int64_t>(tiny.size()), PPDFileStream::kOneReadFile);
+    TempPPD tinyFile(tiny);
+    PPDFile file(tinyFile.Path());
+    EXPECT_EQ(PPDFileStream(&file, PPDFileStream::kWholeLines).BlockCapacity(),
+              static_cast<int64_t>(tiny.size()) + 1);
 }
 
 TEST_F(ParseTest, PopupMenusMadeAndRebuiltAfterTheParse) {

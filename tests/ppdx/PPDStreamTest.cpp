@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -356,4 +357,32 @@ TEST_F(PPDFileStreamTest, WholeLinesOverBlocksOfAnySize) {
     std::string_view line = "junk";
     EXPECT_FALSE(none.NextLine(line));
     EXPECT_TRUE(line.empty());
+}
+
+// A small file is read in blocks of half of what is left, so in few reads,
+// while the last block, held when the document is at its largest, stays an
+// eighth of the file; bytes added after the open are read as well.
+TEST_F(PPDFileStreamTest, SmallFileBlocksShrinkToTheLast) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < 16000; ++i)
+        bytes += "*Line" + std::to_string(i) + ": \"" + std::string(80, 'v') + "\"\n";
+    std::string const path = dir.Write("small.ppd", bytes);
+    int64_t const size = static_cast<int64_t>(bytes.size());
+
+    PPDFile file(path);
+    PPDFileStream stream(&file, PPDFileStream::kWholeLines);
+    EXPECT_GE(stream.BlockCapacity(), size / 2);
+    std::ofstream(path, std::ios::binary | std::ios::app) << "*Added: \"late\"\n*Last";
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (stream.NextLine(line)) {
+        lines.emplace_back(line);
+        EXPECT_LE(stream.BlockCapacity(), size / 2 + 1);
+    }
+    EXPECT_LE(stream.BlockCapacity(), size / 8 + 1);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "*Line0: \"" + std::string(80, 'v') + "\"");
+    EXPECT_EQ(lines[lines.size() - 2], "*Added: \"late\"");
+    EXPECT_EQ(lines.back(), "*Last");
+    EXPECT_EQ(lines.size(), static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 2);
 }

@@ -16,7 +16,8 @@ constexpr int64_t kUnknownSizeBlock = 64 * 1024;
 } // namespace
 
 PPDFileStream::PPDFileStream(PPDFile* file, bool refills, int64_t blockLimit)
-    : block(nullptr), capacity(0), blockFromTempMem(false), file(file), sawEnd(false) {
+    : block(nullptr), capacity(0), blockFromTempMem(false), file(file), sawEnd(false), lastBlock(0),
+      left(0) {
     if (!file || !refills) {
         status = kBad;
         return;
@@ -25,7 +26,8 @@ PPDFileStream::PPDFileStream(PPDFile* file, bool refills, int64_t blockLimit)
 }
 
 PPDFileStream::PPDFileStream(PPDFile* file, WholeLines)
-    : block(nullptr), capacity(0), blockFromTempMem(false), file(file), sawEnd(false) {
+    : block(nullptr), capacity(0), blockFromTempMem(false), file(file), sawEnd(false), lastBlock(0),
+      left(0) {
     if (!file) {
         status = kBad;
         return;
@@ -54,6 +56,18 @@ void PPDFileStream::Start(int64_t blockLimit, bool wholeLines) {
             // shows the end without a further call.
             int64_t const part = (size <= kSmallWholeLineFile ? size / 8 : size / 2) + 1;
             capacity = std::min(capacity, std::max(part, kSmallestWholeLineBlock));
+            if (size <= kOneReadFile) {
+                // Even whole, so small a file's parse takes less memory than
+                // libcups's least: one read.
+                capacity = std::min(size + 1, blockLimit);
+            } else if (size <= kSmallWholeLineFile) {
+                // A small file's parse is at its largest at the end, where
+                // only the last block must be that small: earlier blocks take
+                // half of what is left, which halves the reads.
+                lastBlock = capacity;
+                left = size;
+                capacity = BlockFor(left);
+            }
         }
     }
     // The host's temporary memory pool has no counterpart here; the ordinary
@@ -70,12 +84,33 @@ PPDFileStream::~PPDFileStream() {
     delete[] block;
 }
 
+int64_t PPDFileStream::BlockFor(int64_t remaining) const {
+    return std::max(remaining / 2, lastBlock);
+}
+
+bool PPDFileStream::ShrinkBlock() {
+    if (lastBlock < 1)
+        return true;
+    int64_t const wanted = BlockFor(left);
+    if (wanted >= capacity)
+        return true;
+    // A fresh, smaller block: the old one is gone before the next is made.
+    delete[] block;
+    block = new (std::nothrow) char[static_cast<size_t>(wanted)];
+    capacity = block ? wanted : 0;
+    return block != nullptr;
+}
+
 void PPDFileStream::FillBlock() {
     if (!file || !block || sawEnd) {
         status = kBad;
         return;
     }
     if (!file->dataForkOpen() && file->openDataFork(kFileReadPerm) != kFileNoErr) {
+        status = kBad;
+        return;
+    }
+    if (!ShrinkBlock()) {
         status = kBad;
         return;
     }
@@ -88,6 +123,7 @@ void PPDFileStream::FillBlock() {
     // The read went on to the end of the file: asking again would only
     // cost a call that reads nothing.
     sawEnd = result == kFileEOFErr;
+    left = std::max<int64_t>(left - count, 0);
     if (count < 1) {
         // The old range stays, so the next read reports the end of the file.
         status = kBad;

@@ -22,10 +22,14 @@ public:
     // up to kSmallWholeLineFile bytes, whose parse needs little memory, is
     // read in blocks of an eighth of its size (and a byte), at least
     // kSmallestWholeLineBlock; a larger one in blocks of half its size (and a
-    // byte), at most kWholeLineBlockSize.
+    // byte), at most kWholeLineBlockSize. The small file's earlier blocks
+    // take half of what is left, larger than its last.
     static constexpr int64_t kWholeLineBlockSize = 64 * 1024;
     static constexpr int64_t kSmallestWholeLineBlock = 1024;
     static constexpr int64_t kSmallWholeLineFile = 32 * 1024;
+    // A file of up to this many bytes is read in one block of its size (and
+    // a byte).
+    static constexpr int64_t kOneReadFile = 6 * 1024;
 
     enum WholeLines { kWholeLines };
 
@@ -63,6 +67,12 @@ private:
     // The next block, past the LF of a CR LF pair split by the boundary;
     // false when the file has nothing more.
     bool NextBlock();
+    // The block for a read when remaining bytes are left: half of them, at
+    // least the last block.
+    int64_t BlockFor(int64_t remaining) const;
+    // Swaps the block for a smaller one when what is left asks for less;
+    // false when none could be had.
+    bool ShrinkBlock();
 
     char* block;
     int64_t capacity;
@@ -70,6 +80,11 @@ private:
     PPDFile* file;
     // The last read met the end of the file: there is no next block.
     bool sawEnd;
+    // For a small file read whole-line: the size of the last block, which
+    // sees the end (0: every block has one size), and the bytes the file
+    // holds past the last read as its size at the open said.
+    int64_t lastBlock;
+    int64_t left;
     // Where a line cut by block boundaries is joined.
     std::string joined;
 };
