@@ -8,9 +8,13 @@
 #include "JPDocument.h"
 #include "JPSession.h"
 #include "PrintingPreferencesDialog.h"
+#include "platform/views/QtTranslations.h"
 #include "printercomm/JPModuleInterface.h"
 
 int QtJPWindow::Run(JPSession& session, std::string_view title) {
+    // The host may speak another language than it did at its start, or have
+    // loaded no translations of its own.
+    QtTranslations::Install(QStringLiteral("kwojp2"));
     JPDocument document;
     if (const char* path = std::getenv(kJPPPDPathVariable); path && *path)
         document.Open(path);

@@ -10,6 +10,7 @@
 #include "PrintDialogHost.h"
 #include "PrintDialogWindow.h"
 #include "WidgetScriptRunner.h"
+#include "platform/views/QtTranslations.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int PrintDialogApplication::Run(int& argc, char** argv, PrintDialogHost& host,
                                 const Options& options, std::ostream& transcript) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexta-print"));
+    QtTranslations::Install(QStringLiteral("vexta-print"));
     host.LoadPlugIns();
 
     int status = kFailed;
