@@ -12,8 +12,7 @@
 #include "printercomm/JPModuleInterface.h"
 
 int QtJPWindow::Run(JPSession& session, std::string_view title) {
-    // The host may speak another language than it did at its start, or have
-    // loaded no translations of its own.
+    // The window speaks the user's language whatever the host loaded.
     QtTranslations::Install(QStringLiteral("kwojp2"));
     JPDocument document;
     if (const char* path = std::getenv(kJPPPDPathVariable); path && *path)
