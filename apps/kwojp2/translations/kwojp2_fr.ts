@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>&amp;Preset:</source>
-        <translation>&amp;Préréglage :</translation>
+        <translation>&amp;Préréglage&#xa0;:</translation>
     </message>
     <message>
         <source>&amp;Options</source>
@@ -156,31 +156,31 @@
     </message>
     <message>
         <source>Text:</source>
-        <translation>Texte :</translation>
+        <translation>Texte&#xa0;:</translation>
     </message>
     <message>
         <source>Font:</source>
-        <translation>Police :</translation>
+        <translation>Police&#xa0;:</translation>
     </message>
     <message>
         <source>Size:</source>
-        <translation>Taille :</translation>
+        <translation>Taille&#xa0;:</translation>
     </message>
     <message>
         <source>Angle:</source>
-        <translation>Angle :</translation>
+        <translation>Angle&#xa0;:</translation>
     </message>
     <message>
         <source>Colour (R, G, B):</source>
-        <translation>Couleur (R, V, B) :</translation>
+        <translation>Couleur (R, V, B)&#xa0;:</translation>
     </message>
     <message>
         <source>Horizontal offset:</source>
-        <translation>Décalage horizontal :</translation>
+        <translation>Décalage horizontal&#xa0;:</translation>
     </message>
     <message>
         <source>Vertical offset:</source>
-        <translation>Décalage vertical :</translation>
+        <translation>Décalage vertical&#xa0;:</translation>
     </message>
 </context>
 </TS>

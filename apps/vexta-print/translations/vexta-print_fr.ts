@@ -10,7 +10,7 @@
     </message>
     <message>
         <source>P&amp;rinter:</source>
-        <translation>&amp;Imprimante :</translation>
+        <translation>&amp;Imprimante&#xa0;:</translation>
     </message>
     <message>
         <source>&amp;General</source>
@@ -22,19 +22,19 @@
     </message>
     <message>
         <source>&amp;Copies:</source>
-        <translation>&amp;Copies :</translation>
+        <translation>&amp;Copies&#xa0;:</translation>
     </message>
     <message>
         <source>Paper &amp;size:</source>
-        <translation>&amp;Format du papier :</translation>
+        <translation>&amp;Format du papier&#xa0;:</translation>
     </message>
     <message>
         <source>&amp;Width:</source>
-        <translation>&amp;Largeur :</translation>
+        <translation>&amp;Largeur&#xa0;:</translation>
     </message>
     <message>
         <source>&amp;Height:</source>
-        <translation>&amp;Hauteur :</translation>
+        <translation>&amp;Hauteur&#xa0;:</translation>
     </message>
     <message>
         <source>Portrait</source>
@@ -54,7 +54,7 @@
     </message>
     <message>
         <source>&amp;Orientation:</source>
-        <translation>&amp;Orientation :</translation>
+        <translation>&amp;Orientation&#xa0;:</translation>
     </message>
     <message>
         <source>A&amp;ll</source>
@@ -62,7 +62,7 @@
     </message>
     <message>
         <source>Pag&amp;es:</source>
-        <translation>Pag&amp;es :</translation>
+        <translation>Pag&amp;es&#xa0;:</translation>
     </message>
     <message>
         <source>e.g. 1-3,5</source>
@@ -70,7 +70,7 @@
     </message>
     <message>
         <source>Pages:</source>
-        <translation>Pages :</translation>
+        <translation>Pages&#xa0;:</translation>
     </message>
     <message>
         <source>Re&amp;verse order</source>
@@ -82,7 +82,7 @@
     </message>
     <message>
         <source>Document:</source>
-        <translation>Document :</translation>
+        <translation>Document&#xa0;:</translation>
     </message>
     <message>
         <source>The print system has no printers.</source>
@@ -90,7 +90,7 @@
     </message>
     <message>
         <source>There is no printer &quot;%1&quot;.</source>
-        <translation>Il n’y a pas d’imprimante « %1 ».</translation>
+        <translation>Il n’y a pas d’imprimante «&#xa0;%1&#xa0;».</translation>
     </message>
     <message>
         <source>Custom size</source>
@@ -110,11 +110,11 @@
     </message>
     <message>
         <source>The pages “%1” cannot be printed: %2</source>
-        <translation>Les pages « %1 » ne peuvent pas être imprimées : %2</translation>
+        <translation>Les pages «&#xa0;%1&#xa0;» ne peuvent pas être imprimées&#xa0;: %2</translation>
     </message>
     <message>
         <source>%1: %2</source>
-        <translation>%1 : %2</translation>
+        <translation>%1&#xa0;: %2</translation>
     </message>
     <message>
         <source>Some settings conflict with each other.</source>
@@ -146,7 +146,7 @@
     </message>
     <message>
         <source>Print “%1”</source>
-        <translation>Imprimer « %1 »</translation>
+        <translation>Imprimer «&#xa0;%1&#xa0;»</translation>
     </message>
 </context>
 </TS>
