@@ -121,7 +121,9 @@ const std::set<QString> kNames = {"vexta", "postscript", "pcl",  "tintguard", "i
                                   "dns",   "ok",         "mm",   "pt",        "helvetica",
                                   "times", "roman",      "bold", "courier"};
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // The words of a text as the user reads it: Latin-script runs of two letters
 // or more, lower case (mnemonic marks dropped; numbers and CJK do not count).
@@ -157,7 +159,8 @@ std::set<QString> PPDWords(const std::string& text) {
     for (std::string line; std::getline(in, line);) {
         if (line.size() < 2 || line[0] != '*')
             continue;
-        if (line[1] == '%' && (line.size() < 3 || !std::isalpha(static_cast<unsigned char>(line[2]))))
+        if (line[1] == '%' &&
+            (line.size() < 3 || !std::isalpha(static_cast<unsigned char>(line[2]))))
             continue; // a comment
         QString shown = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
         for (auto match = hex.match(shown); match.hasMatch(); match = hex.match(shown))
@@ -188,9 +191,9 @@ void JsonWords(const nlohmann::json& value, std::set<QString>& words) {
 // the bundle's string tables.
 std::set<QString> CatalogueWords(const std::string& language) {
     std::set<QString> words;
-    for (const std::string& ts : {kSource + "/apps/vexta-print/translations/vexta-print_" +
-                                      language + ".ts",
-                                  kSource + "/apps/kwojp2/translations/kwojp2_" + language + ".ts"}) {
+    for (const std::string& ts :
+         {kSource + "/apps/vexta-print/translations/vexta-print_" + language + ".ts",
+          kSource + "/apps/kwojp2/translations/kwojp2_" + language + ".ts"}) {
         QFile file(Q(ts));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << ts;
         QXmlStreamReader xml(&file);
@@ -268,9 +271,9 @@ void ExpectDistinctAltKeys(const QStringList& texts, const std::string& where) {
         if (!match.hasMatch())
             continue;
         const QChar key = match.captured(1).at(0).toLower();
-        EXPECT_EQ(keys.count(key), 0u) << where << ": \"" << text.toStdString() << "\" and \""
-                                       << keys[key].toStdString() << "\" share Alt+"
-                                       << QString(key).toStdString();
+        EXPECT_EQ(keys.count(key), 0u)
+            << where << ": \"" << text.toStdString() << "\" and \"" << keys[key].toStdString()
+            << "\" share Alt+" << QString(key).toStdString();
         keys[key] = text;
     }
 }
@@ -307,7 +310,8 @@ class WindowLanguagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         vexta_test::EnsureQtApplication();
-        if (!fs::exists(kPlugIns + "/VextaFeaturesPDE.plugin/Contents/MacOS/libVextaFeaturesPDE.so"))
+        if (!fs::exists(kPlugIns +
+                        "/VextaFeaturesPDE.plugin/Contents/MacOS/libVextaFeaturesPDE.so"))
             GTEST_SKIP() << "the plug-in library is not part of this build";
         // The controller answers late: the wait for it shows.
         ASSERT_TRUE(mHarness.StartController({"--delay-ms", "700"}));
@@ -448,12 +452,14 @@ protected:
                 if (sections && pages) {
                     for (int i = 0; i < pages->count(); ++i) {
                         pages->setCurrentIndex(i);
-                        Shot(window, language, "printing-preferences-options-" + std::to_string(i + 1));
+                        Shot(window, language,
+                             "printing-preferences-options-" + std::to_string(i + 1));
                     }
                     for (int i = 1; i < sections->count(); ++i) {
                         sections->setCurrentIndex(i);
                         Shot(window, language,
-                             "printing-preferences-" + sections->widget(i)->objectName().toStdString());
+                             "printing-preferences-" +
+                                 sections->widget(i)->objectName().toStdString());
                     }
                     QStringList keyed;
                     for (int i = 0; i < sections->count(); ++i)
@@ -532,8 +538,10 @@ TEST_F(WindowLanguagesTest, EveryWindowSpeaksTheSessionsLanguage) {
     for (const std::string& ppd : {kSamplePPD, mOfficePPD})
         for (const QString& w : PPDWords(ReadFile(ppd)))
             data.insert(w);
-    JsonWords(nlohmann::json::parse(ReadFile(kSource + "/samples/controller/VextaC9000.json")), data);
-    for (const char* text : {"Vexta_Sample Office_Laser letter.ps", "Vexta C9000 PS Office Laser PS"})
+    JsonWords(nlohmann::json::parse(ReadFile(kSource + "/samples/controller/VextaC9000.json")),
+              data);
+    for (const char* text :
+         {"Vexta_Sample Office_Laser letter.ps", "Vexta C9000 PS Office Laser PS"})
         AddWords(data, QString::fromLatin1(text));
     AddWords(data, Q(mRoot / "letter.ps")); // the document's path, as its tool tip
 
@@ -555,6 +563,34 @@ TEST_F(WindowLanguagesTest, EveryWindowSpeaksTheSessionsLanguage) {
                                                   "reply-wait", "printing-preferences",
                                                   "conflict-warning", "queue-options"}));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(QtTranslationsTest, ChoosesTheLanguageAsTheBundleTablesDo) {
+    vexta_test::EnsureQtApplication();
+    const struct {
+        QStringList preferred;
+        const char* chosen;
+    } cases[] = {
+        {{"de"}, "de"},
+        {{"de-AT"}, "de"}, // a region the catalogues do not name: the language's
+        {{"fr-CA", "de"}, "fr"},
+        {{"ja"}, "ja"},
+        {{"en", "de"}, "en"},    // English first stays English
+        {{"pt-BR", "fr"}, "fr"}, // a language without a catalogue gives way to the next
+        {{"pt-BR"}, "en"},
+        {{}, "en"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QtTranslations::ChooseLanguage(QStringLiteral("vexta-print"), c.preferred)
+                      .toStdString(),
+                  c.chosen)
+            << c.preferred.join(QLatin1Char(':')).toStdString();
+    EXPECT_EQ(QtTranslations::ChooseLanguage(QStringLiteral("nowhere"), {QStringLiteral("de")}),
+              QStringLiteral("en"));
 }
 
 } // namespace

@@ -50,8 +50,8 @@ QString QtTranslations::ChooseLanguage(const QString& catalogue, const QStringLi
     // English is what the sources say: always there, with no file.
     std::vector<std::string> available{"en"};
     const QString prefix = catalogue + QLatin1Char('_');
-    for (const QString& file :
-         QDir(Folder()).entryList({prefix + QStringLiteral("*.qm")}, QDir::Files | QDir::Readable)) {
+    for (const QString& file : QDir(Folder()).entryList({prefix + QStringLiteral("*.qm")},
+                                                        QDir::Files | QDir::Readable)) {
         QString tag = file.mid(prefix.size());
         tag.chop(3);
         available.push_back(tag.replace(QLatin1Char('_'), QLatin1Char('-')).toStdString());
@@ -59,7 +59,8 @@ QString QtTranslations::ChooseLanguage(const QString& catalogue, const QStringLi
     std::vector<std::string> tags;
     for (const QString& tag : preferred)
         tags.push_back(tag.toStdString());
-    const std::string chosen = platform::pde::PluginBundle::ChooseLocalization(available, tags, "en");
+    const std::string chosen =
+        platform::pde::PluginBundle::ChooseLocalization(available, tags, "en");
     return chosen.empty() ? QStringLiteral("en") : QString::fromStdString(chosen);
 }
 
