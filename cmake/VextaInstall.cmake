@@ -1,7 +1,7 @@
 # What `cmake --install` (and the Debian package) puts on a system: programs
 # in bin, the receiver and the job filter in CUPS's filter folder, the plug-in
 # bundle and the job-properties module under lib/<multiarch>/vexta, data,
-# MIME rules, desktop entry, icon and manual pages under share, settings
+# MIME rules, translations, desktop entry, icon and manual pages under share, settings
 # under /etc/vexta. Called once every target exists.
 set(pkg ${PROJECT_SOURCE_DIR}/packaging)
 
@@ -11,6 +11,11 @@ function(vexta_install_rules)
       install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
   endforeach()
+  # The Qt windows' translations, made by the targets that own them.
+  get_property(qm GLOBAL PROPERTY VEXTA_QM_FILES)
+  if(qm)
+    install(FILES ${qm} DESTINATION ${VEXTA_DATA_INSTALL_DIR}/translations)
+  endif()
   foreach(filter IN ITEMS vexta-command vexta-jobdata)
     if(TARGET ${filter})
       install(TARGETS ${filter} RUNTIME DESTINATION ${VEXTA_CUPS_FILTER_DIR})

@@ -35,6 +35,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The plug-in's and module's libraries are private: they resolve nothing for others.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_FULL_LIBDIR}/vexta/plugins)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "cups-daemon, cups-filters, poppler-utils, ghostscript")
+# Qt's own texts (standard buttons) in the user's language beside ours.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${deb}/postinst ${deb}/postrm ${deb}/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # cpack installs what was built; building it is the build's job, not the package's.

@@ -432,7 +432,11 @@ std::string PrintDialogHost::OptionConflict(const std::string& option,
     std::string text;
     for (const std::string& other : mDialog->options->ExcludedBy(option, choice))
         text += (text.empty() ? "" : ", ") + other;
-    return text.empty() ? text : "Not available with " + text;
+    if (text.empty())
+        return text;
+    std::string why = mExclusionFormat;
+    const size_t at = why.find("%1");
+    return at == std::string::npos ? why + " " + text : why.replace(at, 2, text);
 }
 
 bool PrintDialogHost::ChooseOption(const std::string& option, const std::string& choice,

@@ -66,6 +66,9 @@ public:
     // Why `choice` of the queue's own `option` clashes with its other choices
     // (the tool tip of a greyed choice); empty when it does not.
     std::string OptionConflict(const std::string& option, const std::string& choice) const;
+    // How that tool tip reads, "%1" standing for what excludes the choice (a
+    // window sets it in the user's language).
+    void SetExclusionFormat(std::string format) { mExclusionFormat = std::move(format); }
     bool PerformPanelAction(const std::string& action, const std::vector<std::string>& arguments,
                             std::string* error);
     bool Show(std::string* error);
@@ -136,4 +139,5 @@ private:
     std::string mLastDescription;
     std::string mDocumentTitle;
     std::function<void()> mPaperListener;
+    std::string mExclusionFormat = "Not available with %1";
 };

@@ -121,10 +121,19 @@ std::string ConstraintGreying::ExcludedBy(KWOPPD& document, const char* keyword,
     return text;
 }
 
+namespace {
+std::string& ToolTipFormat() {
+    static std::string format = "Not available with %@";
+    return format;
+}
+} // namespace
+
+void ConstraintGreying::SetToolTipFormat(std::string format) { ToolTipFormat() = std::move(format); }
+
 std::string ConstraintGreying::ToolTip(const std::string& excludedBy) {
     if (excludedBy.empty())
         return {};
-    std::string format = "Not available with %@";
+    std::string format = ToolTipFormat();
     if (auto localized = cf::Adopt(PDEBundle::CopyLocalizedCFString("CONSTRAINED_BY")))
         format = localized->ToUTF8();
     std::size_t at = format.find("%@");

@@ -39,4 +39,8 @@ public:
     // The tool tip of a greyed choice: "Not available with " and that text
     // (localized through the bundle's key "CONSTRAINED_BY" when it has one).
     static std::string ToolTip(const std::string& excludedBy);
+    // The tool tip's form without a bundle (a window of its own, such as the
+    // job-properties module's, sets it in the user's language); "%@" stands
+    // for what excludes the choice.
+    static void SetToolTipFormat(std::string format);
 };

@@ -118,6 +118,12 @@ std::string InstallPaths::DataFolder() {
     return (fs::path(Prefix()) / VEXTA_INSTALL_DATADIR).string();
 }
 
+std::string InstallPaths::TranslationFolder() {
+    if (RunningFromBuildTree())
+        return (fs::path(VEXTA_BUILD_DIR) / "translations").string();
+    return (fs::path(Prefix()) / VEXTA_INSTALL_DATADIR / "translations").string();
+}
+
 std::string InstallPaths::SettingsFile() {
     std::string named = Env("VEXTA_CONF");
     if (!named.empty())

@@ -28,6 +28,9 @@ public:
     static std::string PluginFolder();
     // The sample PPD and other data: the source tree's samples, or <prefix>/share/vexta.
     static std::string DataFolder();
+    // The Qt windows' translations (.qm): <build tree>/translations, or
+    // <prefix>/share/vexta/translations.
+    static std::string TranslationFolder();
     // The settings file read for system settings, or empty when none applies.
     static std::string SettingsFile();
     // The CUPS filter folder the filters are installed into.

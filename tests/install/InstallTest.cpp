@@ -98,6 +98,8 @@ TEST_F(InstallTest, EveryPartLandsWhereTheSystemLooks) {
         // Where the plug-in's library looks for the module: <library folder>/../../../
         {VEXTA_TEST_PLUGINDIR "/libkwojp2.dylib", false},
         {VEXTA_TEST_DATADIR "/VextaSample.ppd", false},
+        {VEXTA_TEST_DATADIR "/translations/vexta-print_de.qm", false},
+        {VEXTA_TEST_DATADIR "/translations/kwojp2_ja.qm", false},
         {VEXTA_TEST_MIMEDIR "/vexta.types", false},
         {VEXTA_TEST_MIMEDIR "/vexta.convs", false},
         {VEXTA_TEST_SHAREDIR "/applications/vexta-print.desktop", false},
@@ -122,6 +124,18 @@ TEST_F(InstallTest, EveryPartLandsWhereTheSystemLooks) {
     EXPECT_NE(ReadText(out).find("(" + Staged(VEXTA_TEST_DATADIR "/VextaSample.ppd") + ")"),
               std::string::npos)
         << ReadText(out);
+    // The staged dialog speaks German from the staged translations.
+    testsupport::TempFolder work;
+    std::string root = MakeRoot(work);
+    fs::create_directories(root + "/private/etc/cups/ppd");
+    std::string script = work.Write("german.script", "expect print Drucken\nkey Escape\n");
+    std::string doc = work.Write("doc.ps", "%!PS\nshowpage\n");
+    std::string shown = work / "german.txt";
+    EXPECT_EQ(Shell("env QT_QPA_PLATFORM=offscreen LANGUAGE=de KWO_ROOT=" + root + " " +
+                    Bin("vexta-print") + " --gui --script " + script + " " + doc + " >" + shown +
+                    " 2>&1"),
+              3) // cancelled by the Escape, after the expectation held
+        << ReadText(shown);
     // The settings file gives the installed root.
     EXPECT_NE(
         ReadText(Staged(VEXTA_TEST_SYSCONFDIR "/vexta/vexta.conf")).find("KWO_ROOT=/var/lib/vexta"),

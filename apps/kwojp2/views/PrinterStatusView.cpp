@@ -18,18 +18,18 @@ namespace {
 
 QString InfoName(int item) {
     switch (item) {
-    case JPServerName: return QObject::tr("Server name");
-    case JPServerVersion: return QObject::tr("Server version");
-    case JPDiskAvailable: return QObject::tr("Disk available");
-    case JPDiskTotal: return QObject::tr("Disk total");
-    case JPMemAvailable: return QObject::tr("Memory available");
-    case JPProductFamily: return QObject::tr("Product family");
-    case JPServerOS: return QObject::tr("Operating system");
-    case JPPCLSupport: return QObject::tr("PCL");
-    case JPPSSupport: return QObject::tr("PostScript");
-    case JPTintGuard: return QObject::tr("TintGuard");
-    case JPMemSize: return QObject::tr("Memory");
-    default: return QObject::tr("Item %1").arg(item);
+    case JPServerName: return PrinterStatusView::tr("Server name");
+    case JPServerVersion: return PrinterStatusView::tr("Server version");
+    case JPDiskAvailable: return PrinterStatusView::tr("Disk available");
+    case JPDiskTotal: return PrinterStatusView::tr("Disk total");
+    case JPMemAvailable: return PrinterStatusView::tr("Memory available");
+    case JPProductFamily: return PrinterStatusView::tr("Product family");
+    case JPServerOS: return PrinterStatusView::tr("Operating system");
+    case JPPCLSupport: return PrinterStatusView::tr("PCL");
+    case JPPSSupport: return PrinterStatusView::tr("PostScript");
+    case JPTintGuard: return PrinterStatusView::tr("TintGuard");
+    case JPMemSize: return PrinterStatusView::tr("Memory");
+    default: return PrinterStatusView::tr("Item %1").arg(item);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "PrinterStatusView.h"
 #include "WatermarksView.h"
 #include "WideText.h"
+#include "panel/ConstraintGreying.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ PrintingPreferencesDialog::PrintingPreferencesDialog(JPSession& session, JPDocum
     : QDialog(parent), mSession(session), mDocument(document) {
     setObjectName(QStringLiteral("PrintingPreferences"));
     setWindowTitle(title.isEmpty() ? tr("Printing Preferences") : title);
+    //: Tool tip of a greyed choice; %1 names the settings that exclude it.
+    ConstraintGreying::SetToolTipFormat(
+        tr("Not available with %1").replace(QLatin1String("%1"), QLatin1String("%@")).toStdString());
     auto* layout = new QVBoxLayout(this);
 
     if (mSession.TwoWay() && !mSession.PresetNameList().empty()) {

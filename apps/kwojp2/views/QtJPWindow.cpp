@@ -8,9 +8,12 @@
 #include "JPDocument.h"
 #include "JPSession.h"
 #include "PrintingPreferencesDialog.h"
+#include "platform/views/QtTranslations.h"
 #include "printercomm/JPModuleInterface.h"
 
 int QtJPWindow::Run(JPSession& session, std::string_view title) {
+    // The window speaks the user's language whatever the host loaded.
+    QtTranslations::Install(QStringLiteral("kwojp2"));
     JPDocument document;
     if (const char* path = std::getenv(kJPPPDPathVariable); path && *path)
         document.Open(path);

@@ -13,6 +13,7 @@
 #include "PrintDialogWindow.h"
 #include "StartupTrace.h"
 #include "WidgetScriptRunner.h"
+#include "platform/views/QtTranslations.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int PrintDialogApplication::Run(int& argc, char** argv, PrintDialogHost& host,
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexta-print"));
     StartupTrace::Mark("application");
+    QtTranslations::Install(QStringLiteral("vexta-print"));
     host.LoadPlugIns();
     StartupTrace::Mark("plug-ins loaded");
 

@@ -49,6 +49,8 @@ double Millimetres(double points) { return std::round(points / kPointsPerMillime
 PrintDialogWindow::PrintDialogWindow(PrintDialogHost& host, QString document, QWidget* parent)
     : QDialog(parent), mHost(host), mDocument(std::move(document)) {
     setObjectName(QStringLiteral("PrintDialog"));
+    //: Tool tip of a greyed choice; %1 names the settings that exclude it.
+    mHost.SetExclusionFormat(tr("Not available with %1").toStdString());
     auto* layout = new QVBoxLayout(this);
 
     auto* queueRow = new QHBoxLayout;
