@@ -20,6 +20,7 @@
 #include "HostCallback.h"
 #include "QueuePapers.h"
 #include "SavedPrintSettings.h"
+#include "joboutput/PreviewRenderer.h"
 #include "platform/pde/PluginLoader.h"
 #include "platform/printing/PPDOptionSet.h"
 #include "platform/printing/PrintSystem.h"
@@ -72,6 +73,16 @@ public:
     // Prints `file` and closes the dialog; the job id in `jobId`.
     bool Print(const std::string& file, int* jobId, std::string* error);
     bool Cancel(std::string* error);
+    // What a preview of `document` renders now: the panels' job data, the
+    // dialog's paper and orientation (nothing, with `error` set, when closed
+    // or a panel's job data cannot be read).
+    std::optional<PreviewRequest> PreviewRequestFor(const std::string& document,
+                                                    std::string* error) const;
+    // Renders page `page` of `document` as it will print and says in the
+    // transcript which picture shows it and how many pages there are; a
+    // copy of the picture goes to `image` when it is not empty.
+    bool Preview(const std::string& document, int page, const std::string& image,
+                 std::string* error);
 
     // Runs the script's actions in order; stops at the first that fails
     // (`error`: "line N: ..."). A dialog still open at the end is cancelled.
