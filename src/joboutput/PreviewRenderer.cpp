@@ -191,17 +191,20 @@ std::optional<std::string> PreviewRenderer::RenderPage(int page, std::string* er
         return found->second;
 
     const double width = SheetWidth(), height = SheetHeight();
-    // The sheet turned as the print system turns it for the orientation.
+    // The printer gets the sheet upright and the application's pages turned on
+    // it (the job data turns the watermark with them). The picture shows the
+    // sheet turned so those pages read upright: a quarter turn clockwise for
+    // landscape, anticlockwise for reverse landscape.
     std::string turn;
     switch (mRequest.orientation) {
     case 2:
-        turn = Points(width) + " 0 translate 90 rotate";
+        turn = "0 " + Points(height) + " translate -90 rotate";
         break;
     case 3:
         turn = Points(width) + " " + Points(height) + " translate 180 rotate";
         break;
     case 4:
-        turn = "0 " + Points(height) + " translate 270 rotate";
+        turn = Points(width) + " 0 translate 90 rotate";
         break;
     default:
         break;

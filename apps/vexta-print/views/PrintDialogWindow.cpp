@@ -22,6 +22,7 @@
 
 #include <cmath>
 
+#include "PreviewPane.h"
 #include "PrintDialogHost.h"
 #include "QueueOptionsView.h"
 #include "QueuePapers.h"
@@ -68,7 +69,12 @@ PrintDialogWindow::PrintDialogWindow(PrintDialogHost& host, QString document, QW
     mTabs = new QTabWidget(this);
     mTabs->setObjectName(QStringLiteral("tabs"));
     mTabs->addTab(MakeGeneralTab(), tr("&General"));
-    layout->addWidget(mTabs, 1);
+    // The job as it will print, beside the tabs whose choices shape it.
+    auto* middle = new QHBoxLayout;
+    mPreview = new PreviewPane(mHost, mDocument, this);
+    middle->addWidget(mTabs, 1);
+    middle->addWidget(mPreview);
+    layout->addLayout(middle, 1);
 
     auto* buttons = new QDialogButtonBox(this);
     mPrint = buttons->addButton(tr("&Print"), QDialogButtonBox::AcceptRole);
@@ -105,6 +111,7 @@ PrintDialogWindow::PrintDialogWindow(PrintDialogHost& host, QString document, QW
     mHost.SetPaperListener([this] {
         SelectCurrentPaper();
         GreyPapers();
+        mPreview->scheduleUpdate();
     });
 }
 
@@ -251,6 +258,7 @@ void PrintDialogWindow::QueueChosen(int index) {
     ReadFromHost();
     AddPanelTabs();
     UpdateTitle();
+    mPreview->scheduleUpdate();
 }
 
 void PrintDialogWindow::ReadFromHost() {
@@ -451,6 +459,7 @@ void PrintDialogWindow::PaperChosen(int index) {
     mCustomWidth->setValue(Millimetres(rect.right - rect.left));
     mCustomHeight->setValue(Millimetres(rect.bottom - rect.top));
     GreyPapers();
+    mPreview->scheduleUpdate();
 }
 
 void PrintDialogWindow::CustomSizeEdited() {
@@ -467,6 +476,7 @@ void PrintDialogWindow::CustomSizeEdited() {
     std::string error;
     if (!mHost.ChooseCustomPaper(kCustomPaperName, width, height, &error))
         ShowError(Q(error));
+    mPreview->scheduleUpdate();
 }
 
 void PrintDialogWindow::OrientationChosen(int index) {
@@ -475,6 +485,7 @@ void PrintDialogWindow::OrientationChosen(int index) {
     std::string error;
     if (!mHost.ChooseOrientation(mOrientation->itemData(index).toInt(), &error))
         ShowError(Q(error));
+    mPreview->scheduleUpdate();
 }
 
 void PrintDialogWindow::CopiesChosen(int copies) {
@@ -491,6 +502,8 @@ void PrintDialogWindow::CopiesChosen(int copies) {
 void PrintDialogWindow::TabChanged(int index) {
     if (!mHost.IsOpen())
         return;
+    // A panel left behind may have changed the job.
+    mPreview->scheduleUpdate();
     if (mHost.QueueOptions()) {
         // No panels: the general tab and the queue's options, each showing
         // what the other's choices exclude.

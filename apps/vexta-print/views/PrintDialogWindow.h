@@ -11,6 +11,7 @@
 #include <QString>
 
 
+class PreviewPane;
 class PrintDialogHost;
 class QCheckBox;
 class QComboBox;
@@ -59,6 +60,7 @@ public:
     QLabel* queueStatus() const { return mQueueInfo; }
     QPushButton* printButton() const { return mPrint; }
     QPushButton* cancelButton() const { return mCancel; }
+    PreviewPane* preview() const { return mPreview; }
 
 public Q_SLOTS:
     // Print: the panels save and may refuse, then the job goes to the queue.
@@ -117,4 +119,5 @@ private:
     QLabel* mDocumentLabel = nullptr;
     QPushButton* mPrint = nullptr;
     QPushButton* mCancel = nullptr;
+    PreviewPane* mPreview = nullptr;
 };
