@@ -65,7 +65,8 @@ PreviewPane::~PreviewPane() {
 }
 
 bool PreviewPane::busy() const {
-    return mQuiet.isActive() || mWatcher.isRunning() || mWanted;
+    // Not the watcher's state: its future ends before WorkDone takes the result.
+    return mQuiet.isActive() || mRunning || mWanted;
 }
 
 void PreviewPane::scheduleUpdate() {
@@ -98,6 +99,7 @@ void PreviewPane::updateNow() {
         if (mRenderer)
             mRenderer->Cancel();
         mRenderer = std::make_shared<PreviewRenderer>(*request);
+        mShownPage = 0; // what shows is an older request's
     }
     mWanted = true;
     StartWork();
@@ -119,7 +121,7 @@ void PreviewPane::showPage(int page) {
 }
 
 void PreviewPane::StartWork() {
-    if (mWatcher.isRunning() || !mWanted || !mRenderer)
+    if (mRunning || !mWanted || !mRenderer)
         return;
     mWanted = false;
     mRunning = mRenderer;
