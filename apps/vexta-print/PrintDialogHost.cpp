@@ -579,6 +579,20 @@ bool PrintDialogHost::Print(const std::string& file, int* jobId, std::string* er
     return true;
 }
 
+std::optional<ControllerStatus> PrintDialogHost::AskControllerStatus() {
+    if (!mDialog)
+        return std::nullopt;
+    std::optional<std::string> address = ControllerStatus::TwoWayAddress(mDialog->printer.queueName);
+    if (!address)
+        return std::nullopt;
+    return ControllerStatus::Ask(mSystem, mDialog->printer, *address, mDialog->printer.ppdPath);
+}
+
+void PrintDialogHost::ForgetControllerStatus(const ControllerStatus& status) {
+    if (mDialog)
+        status.Forget(mSystem, mDialog->printer);
+}
+
 std::optional<PreviewRequest> PrintDialogHost::PreviewRequestFor(const std::string& document,
                                                                  std::string* error) const {
     if (!RequireOpen(error))

@@ -21,6 +21,7 @@
 #include "QueuePapers.h"
 #include "SavedPrintSettings.h"
 #include "joboutput/PreviewRenderer.h"
+#include "printercomm/ControllerStatus.h"
 #include "platform/pde/PluginLoader.h"
 #include "platform/printing/PPDOptionSet.h"
 #include "platform/printing/PrintSystem.h"
@@ -73,6 +74,11 @@ public:
     // Prints `file` and closes the dialog; the job id in `jobId`.
     bool Print(const std::string& file, int* jobId, std::string* error);
     bool Cancel(std::string* error);
+    // The controller's toner and tray request for the open dialog's queue,
+    // sent now, when its two-way communication is on (nothing otherwise);
+    // its wait may run on any thread. Forget the replies once they are read.
+    std::optional<ControllerStatus> AskControllerStatus();
+    void ForgetControllerStatus(const ControllerStatus& status);
     // What a preview of `document` renders now: the panels' job data, the
     // dialog's paper and orientation (nothing, with `error` set, when closed
     // or a panel's job data cannot be read).

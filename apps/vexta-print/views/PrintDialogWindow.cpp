@@ -22,6 +22,7 @@
 
 #include <cmath>
 
+#include "ControllerStatusView.h"
 #include "PreviewPane.h"
 #include "PrintDialogHost.h"
 #include "QueueOptionsView.h"
@@ -65,6 +66,9 @@ PrintDialogWindow::PrintDialogWindow(PrintDialogHost& host, QString document, QW
     queueRow->addWidget(mQueues);
     queueRow->addWidget(mQueueInfo, 1);
     layout->addLayout(queueRow);
+    // With two-way on, what the controller says of its toner and trays.
+    mControllerStatus = new ControllerStatusView(mHost, this);
+    layout->addWidget(mControllerStatus);
 
     mTabs = new QTabWidget(this);
     mTabs->setObjectName(QStringLiteral("tabs"));
@@ -259,6 +263,7 @@ void PrintDialogWindow::QueueChosen(int index) {
     AddPanelTabs();
     UpdateTitle();
     mPreview->scheduleUpdate();
+    mControllerStatus->refresh();
 }
 
 void PrintDialogWindow::ReadFromHost() {

@@ -11,6 +11,7 @@
 #include <QString>
 
 
+class ControllerStatusView;
 class PreviewPane;
 class PrintDialogHost;
 class QCheckBox;
@@ -61,6 +62,7 @@ public:
     QPushButton* printButton() const { return mPrint; }
     QPushButton* cancelButton() const { return mCancel; }
     PreviewPane* preview() const { return mPreview; }
+    ControllerStatusView* controllerStatus() const { return mControllerStatus; }
 
 public Q_SLOTS:
     // Print: the panels save and may refuse, then the job goes to the queue.
@@ -120,4 +122,5 @@ private:
     QPushButton* mPrint = nullptr;
     QPushButton* mCancel = nullptr;
     PreviewPane* mPreview = nullptr;
+    ControllerStatusView* mControllerStatus = nullptr;
 };
