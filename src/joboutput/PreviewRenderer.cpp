@@ -113,7 +113,8 @@ bool PreviewRenderer::Prepare(std::string* error) {
 
 bool PreviewRenderer::BuildJob(std::string* error) {
     const char* temp = std::getenv("TMPDIR");
-    std::string folder = std::string(temp && *temp == '/' ? temp : "/tmp") + "/vexta-preview-XXXXXX";
+    std::string folder =
+        std::string(temp && *temp == '/' ? temp : "/tmp") + "/vexta-preview-XXXXXX";
     if (!mkdtemp(folder.data())) {
         *error = std::string("no private folder for the preview: ") + std::strerror(errno);
         return false;

@@ -57,6 +57,6 @@ void ControllerStatus::Forget(platform::printing::PrintSystem& system,
                                     std::pair{ReplyFile::ConnectionErrorInfo, mToner.identifier},
                                     std::pair{ReplyFile::ConnectionErrorInfo, mTray.identifier}})
         // The receiver knows a file by the name the exchange gives it.
-        exchange.deleteFileCommandToQDX(printer,
-                                        std::string(kCacheFolder) + ReplyFileName(kind, identifier));
+        exchange.deleteFileCommandToQDX(printer, std::string(kCacheFolder) +
+                                                     ReplyFileName(kind, identifier));
 }

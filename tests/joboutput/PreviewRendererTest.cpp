@@ -75,8 +75,9 @@ TEST(PreviewRenderer, CountsPagesOfEveryKindOfDocumentAndRendersEachOnce) {
     std::string bare = folder.Write("bare.ps", "%!\nshowpage\nshowpage\n");
     std::string pdf = folder / "doc.pdf";
     platform::GhostscriptRunner gs;
-    ASSERT_EQ(gs.Run({"-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, folder.Write("d.ps", kThreePages)}),
-              platform::GhostscriptRunner::Result::Done);
+    ASSERT_EQ(
+        gs.Run({"-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, folder.Write("d.ps", kThreePages)}),
+        platform::GhostscriptRunner::Result::Done);
     struct Row {
         std::string document;
         int pages;
@@ -131,7 +132,8 @@ TEST(PreviewRenderer, WhatCannotBePreviewedSaysWhyAndLeavesNothingBehind) {
         PreviewRenderer rendered(RequestFor(folder / "doc.ps"));
         auto picture = rendered.RenderPage(1, &error);
         ASSERT_TRUE(picture) << error;
-        auto mode = std::filesystem::status(std::filesystem::path(*picture).parent_path()).permissions();
+        auto mode =
+            std::filesystem::status(std::filesystem::path(*picture).parent_path()).permissions();
         EXPECT_EQ(mode & std::filesystem::perms::all, std::filesystem::perms::owner_all);
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp"));

@@ -65,7 +65,8 @@ protected:
 
 TEST_F(ControllerStatusViewTest, TwoWayShowsTheControllersTonerAndTraysWithoutBlocking) {
     SetTwoWay(true);
-    PrintDialogHost host(*mSystem, {}, SavedPrintSettings(mHarness.Root() + "/config"), mTranscript);
+    PrintDialogHost host(*mSystem, {}, SavedPrintSettings(mHarness.Root() + "/config"),
+                         mTranscript);
     PrintDialogWindow window(host, QString());
     ASSERT_TRUE(window.openQueue(QStringLiteral("Vexta_Sample")));
     ControllerStatusView& status = *window.controllerStatus();
@@ -73,9 +74,8 @@ TEST_F(ControllerStatusViewTest, TwoWayShowsTheControllersTonerAndTraysWithoutBl
     EXPECT_TRUE(status.waiting());
     EXPECT_TRUE(status.isVisibleTo(&window));
     ASSERT_TRUE(Settle(status));
-    EXPECT_EQ(status.text().toStdString(),
-              "Toner: Cyan 82%, Magenta 64%, Yellow 45%, Black 9%\n"
-              "Trays: Tray 1 A4 Plain 75%, Tray 2 0%, Bypass");
+    EXPECT_EQ(status.text().toStdString(), "Toner: Cyan 82%, Magenta 64%, Yellow 45%, Black 9%\n"
+                                           "Trays: Tray 1 A4 Plain 75%, Tray 2 0%, Bypass");
     window.resize(760, 560);
     vexta_test::SaveScreenshot(window, "print-dialog-printer-status");
 
@@ -108,7 +108,8 @@ TEST_F(ControllerStatusViewTest, NothingIsAskedWithTwoWayOffAndAnUnreachableCont
 
     SetTwoWay(true);
     mHarness.StopController();
-    PrintDialogHost host(*mSystem, {}, SavedPrintSettings(mHarness.Root() + "/config"), mTranscript);
+    PrintDialogHost host(*mSystem, {}, SavedPrintSettings(mHarness.Root() + "/config"),
+                         mTranscript);
     PrintDialogWindow window(host, QString());
     ASSERT_TRUE(window.openQueue(QStringLiteral("Vexta_Sample")));
     ASSERT_TRUE(Settle(*window.controllerStatus()));

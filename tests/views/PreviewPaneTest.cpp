@@ -61,15 +61,22 @@ int Count(const QImage& image, double x0, double y0, double x1, double y1, Test 
     return count;
 }
 
-bool Red(const QColor& c) { return c.red() > 180 && c.green() < 100 && c.blue() < 100; }
-bool Dark(const QColor& c) { return c.lightness() < 80; }
+bool Red(const QColor& c) {
+    return c.red() > 180 && c.green() < 100 && c.blue() < 100;
+}
+bool Dark(const QColor& c) {
+    return c.lightness() < 80;
+}
 
-double Aspect(const QImage& image) { return double(image.width()) / image.height(); }
+double Aspect(const QImage& image) {
+    return double(image.width()) / image.height();
+}
 
 class PreviewPaneTest : public host_test::RecordingHostTest {
 protected:
     void SetUp() override {
-        if (!fs::exists(kPlugIns + "/VextaFeaturesPDE.plugin/Contents/MacOS/libVextaFeaturesPDE.so"))
+        if (!fs::exists(kPlugIns +
+                        "/VextaFeaturesPDE.plugin/Contents/MacOS/libVextaFeaturesPDE.so"))
             GTEST_SKIP() << "the plug-in library is not part of this build";
         if (platform::GhostscriptRunner::Program().empty())
             GTEST_SKIP() << "Ghostscript is not installed";
@@ -78,9 +85,9 @@ protected:
         for (const char* folder : {"Library/Caches/KWO", "tmp", "private/etc/cups/ppd"})
             fs::create_directories(mRoot / ("root/" + std::string(folder)));
         mDocument = QString::fromStdString(mRoot.Write("three.ps", kThreePages));
-        mHost = std::make_unique<PrintDialogHost>(mSystem, std::vector<std::string>{kPlugIns},
-                                                  SavedPrintSettings(mRoot / "config"),
-                                                  mTranscript);
+        mHost =
+            std::make_unique<PrintDialogHost>(mSystem, std::vector<std::string>{kPlugIns},
+                                              SavedPrintSettings(mRoot / "config"), mTranscript);
     }
 
     testsupport::ScopedEnv mKwoRoot{"KWO_ROOT", mRoot / "root"};

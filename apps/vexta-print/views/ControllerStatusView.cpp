@@ -71,7 +71,8 @@ QString ControllerStatusView::Describe(const ControllerStatusReport& report) {
     };
     QStringList toners;
     for (const TonerEntry& toner : report.toners)
-        toners << tr("%1 %2%").arg(QString::fromStdWString(toner.name))
+        toners << tr("%1 %2%")
+                      .arg(QString::fromStdWString(toner.name))
                       .arg(percent(toner.level, toner.maximum));
     QStringList trays;
     for (const TrayEntry& tray : report.trays) {

@@ -180,9 +180,8 @@ void PreviewPane::ShowImage() {
     if (mImage.isNull())
         return;
     const QSize room = mPicture->contentsRect().size() - QSize(4, 4);
-    mPicture->setPixmap(QPixmap::fromImage(mImage).scaled(room.expandedTo(QSize(16, 16)),
-                                                          Qt::KeepAspectRatio,
-                                                          Qt::SmoothTransformation));
+    mPicture->setPixmap(QPixmap::fromImage(mImage).scaled(
+        room.expandedTo(QSize(16, 16)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     UpdateControls();
 }
 

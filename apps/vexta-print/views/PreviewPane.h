@@ -80,7 +80,7 @@ private:
     QFutureWatcher<Outcome> mWatcher;
     std::shared_ptr<PreviewRenderer> mRenderer; // the newest request's
     std::shared_ptr<PreviewRenderer> mRunning;  // the one the thread works on, until WorkDone
-    bool mWanted = false; // work to start once the thread is free
+    bool mWanted = false;                       // work to start once the thread is free
     int mPage = 1, mPageCount = 0, mShownPage = 0;
     QString mPicturePath, mProblem;
     QImage mImage;
