@@ -20,6 +20,7 @@
 #include "QtTestApp.h"
 #include "host/RecordingHostFixture.h"
 #include "platform/GhostscriptRunner.h"
+#include "platform/cf/PropertyList.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -117,6 +118,24 @@ TEST_F(PreviewPaneTest, TheWatermarkSetInThePanelShowsWhereItPrints) {
     ASSERT_TRUE(Settle(pane));
     const QImage marked = pane.image();
     ASSERT_EQ(marked.size(), plain.size());
+
+    // Asking for the job data changes nothing of the job and sends nothing.
+    auto state = [this] {
+        std::string settings;
+        EXPECT_TRUE(cf::WritePropertyList(*mHost->Settings()->CopyAsDictionary(), settings));
+        std::error_code none;
+        std::size_t spooled = 0;
+        for ([[maybe_unused]] auto& entry :
+             fs::directory_iterator(mRoot / "spool/Vexta_Sample", none))
+            ++spooled;
+        return std::make_pair(settings, spooled);
+    };
+    const auto before = state();
+    std::string error;
+    auto request = mHost->PreviewRequestFor(mDocument.toStdString(), &error);
+    ASSERT_TRUE(request) << error;
+    EXPECT_FALSE(request->jobData.empty());
+    EXPECT_EQ(state(), before);
 
     // The sample watermark is red, across the middle of the page.
     EXPECT_EQ(Count(plain, 0.3, 0.3, 0.7, 0.7, Red), 0);
