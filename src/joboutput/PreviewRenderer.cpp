@@ -64,6 +64,17 @@ std::string Points(double value) {
     return text.str();
 }
 
+// Ghostscript reads "%" in an output file name as a page number's place.
+std::string Literal(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        out += c;
+        if (c == '%')
+            out += '%';
+    }
+    return out;
+}
+
 } // namespace
 
 PreviewRenderer::PreviewRenderer(PreviewRequest request) : mRequest(std::move(request)) {
@@ -221,7 +232,7 @@ std::optional<std::string> PreviewRenderer::RenderPage(int page, std::string* er
         "-dDEVICEWIDTHPOINTS=" + Points(width),
         "-dDEVICEHEIGHTPOINTS=" + Points(height),
         "-dFIXEDMEDIA",
-        "-sOutputFile=" + picture,
+        "-sOutputFile=" + Literal(picture),
     };
     if (!turn.empty()) {
         args.push_back("-c");

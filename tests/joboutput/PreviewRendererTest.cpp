@@ -99,8 +99,9 @@ TEST(PreviewRenderer, WhatCannotBePreviewedSaysWhyAndLeavesNothingBehind) {
     if (platform::GhostscriptRunner::Program().empty())
         GTEST_SKIP() << "Ghostscript is not installed";
     testsupport::TempFolder folder;
-    std::filesystem::create_directories(folder / "tmp");
-    testsupport::ScopedEnv temp("TMPDIR", folder / "tmp");
+    // A "%" in the temporary folder's name stays a "%" for Ghostscript.
+    std::filesystem::create_directories(folder / "tmp%d");
+    testsupport::ScopedEnv temp("TMPDIR", folder / "tmp%d");
     struct Row {
         std::string document;
         const char* why;
@@ -117,7 +118,7 @@ TEST(PreviewRenderer, WhatCannotBePreviewedSaysWhyAndLeavesNothingBehind) {
             EXPECT_FALSE(renderer.RenderPage(1, &error)) << row.document;
             EXPECT_NE(error.find(row.why), std::string::npos) << row.document << ": " << error;
         }
-        EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp")) << row.document;
+        EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp%d")) << row.document;
     }
     // A cancelled renderer renders nothing more.
     std::string error;
@@ -136,7 +137,7 @@ TEST(PreviewRenderer, WhatCannotBePreviewedSaysWhyAndLeavesNothingBehind) {
             std::filesystem::status(std::filesystem::path(*picture).parent_path()).permissions();
         EXPECT_EQ(mode & std::filesystem::perms::all, std::filesystem::perms::owner_all);
     }
-    EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp%d"));
 }
 
 TEST(GhostscriptRunner, ARunEndsAtItsLimitOrWhenCancelled) {
