@@ -19,6 +19,7 @@ constexpr Verb kVerbs[] = {
     {"panel", DialogAction::Kind::Panel, 1, kAnyArguments, "panel ACTION [ARGUMENTS...]"},
     {"show", DialogAction::Kind::Show, 0, 0, "show"},
     {"print", DialogAction::Kind::Print, 1, 1, "print FILE"},
+    {"preview", DialogAction::Kind::Preview, 1, 3, "preview FILE [PAGE [IMAGE]]"},
     {"cancel", DialogAction::Kind::Cancel, 0, 0, "cancel"},
 };
 

@@ -11,6 +11,9 @@
 //   option KEY CHOICE           a choice of the queue's own options (no panel)
 //   panel ACTION [ARGS...]      an action of the panel's own vocabulary
 //   show                        show the panel again and print all it shows
+//   preview FILE [PAGE [IMAGE]] render page PAGE (1) of FILE as it will print;
+//                               the transcript names the picture (a copy in IMAGE)
+//                               and the number of pages
 //   print FILE                  print FILE and close the dialog
 //   cancel                      close the dialog without printing
 //
@@ -26,7 +29,8 @@
 
 struct DialogAction {
     enum class Kind {
-        Queue, Paper, Orientation, Copies, Pages, Reverse, Option, Panel, Show, Print, Cancel
+        Queue, Paper, Orientation, Copies, Pages, Reverse, Option, Panel, Show, Print, Cancel,
+        Preview
     };
     Kind kind = Kind::Show;
     std::vector<std::string> arguments; // without the verb

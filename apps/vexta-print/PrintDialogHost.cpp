@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/Log.h"
@@ -31,6 +32,8 @@ struct PrintDialogHost::Dialog {
     QueuePapers papers;
     std::unique_ptr<printing::PPDOptionSet> options;
     std::unique_ptr<HostCallback> callback;
+    // The last headless preview: its pages stay while its request does.
+    std::unique_ptr<PreviewRenderer> preview;
     // Declared last: deleted first, while everything they were handed lives.
     std::vector<OpenPanel> panels;
 };
@@ -582,6 +585,78 @@ bool PrintDialogHost::Print(const std::string& file, int* jobId, std::string* er
     return true;
 }
 
+std::optional<ControllerStatus> PrintDialogHost::AskControllerStatus() {
+    if (!mDialog)
+        return std::nullopt;
+    std::optional<std::string> address = ControllerStatus::TwoWayAddress(mDialog->printer.queueName);
+    if (!address)
+        return std::nullopt;
+    return ControllerStatus::Ask(mSystem, mDialog->printer, *address, mDialog->printer.ppdPath);
+}
+
+void PrintDialogHost::ForgetControllerStatus(const ControllerStatus& status) {
+    if (mDialog)
+        status.Forget(mSystem, mDialog->printer);
+}
+
+std::optional<PreviewRequest> PrintDialogHost::PreviewRequestFor(const std::string& document,
+                                                                 std::string* error) const {
+    if (!RequireOpen(error))
+        return std::nullopt;
+    PreviewRequest request;
+    request.document = document;
+    for (auto& open : mDialog->panels) {
+        std::string xml = open.panel->previewJobData();
+        if (xml.empty())
+            continue;
+        std::string why;
+        auto entries = JobDataFile::Parse(xml, why);
+        if (!entries) {
+            SetError(error, "panel \"" + open.panel->panelName() + "\": " + why);
+            return std::nullopt;
+        }
+        request.jobData.insert(request.jobData.end(), entries->begin(), entries->end());
+    }
+    const printing::PaperRect& rect = mDialog->pageFormat.GetPaper().unadjustedPaperRect;
+    if (rect.right - rect.left > 0 && rect.bottom - rect.top > 0) {
+        request.paperWidth = rect.right - rect.left;
+        request.paperHeight = rect.bottom - rect.top;
+    }
+    request.orientation = static_cast<int>(mDialog->pageFormat.GetOrientation());
+    return request;
+}
+
+bool PrintDialogHost::Preview(const std::string& document, int page, const std::string& image,
+                              std::string* error) {
+    std::optional<PreviewRequest> request = PreviewRequestFor(document, error);
+    if (!request)
+        return false;
+    if (!mDialog->preview || !(mDialog->preview->Request() == *request))
+        mDialog->preview = std::make_unique<PreviewRenderer>(*request);
+    std::string why;
+    std::optional<std::string> picture = mDialog->preview->RenderPage(page, &why);
+    if (!picture) {
+        SetError(error, "no preview of " + document + ": " + why);
+        return false;
+    }
+    std::string shown = *picture;
+    if (!image.empty()) {
+        std::error_code failed;
+        std::filesystem::copy_file(*picture, image,
+                                   std::filesystem::copy_options::overwrite_existing, failed);
+        if (failed) {
+            SetError(error, "cannot write " + image + ": " + failed.message());
+            return false;
+        }
+        shown = image;
+    }
+    auto size = PreviewRenderer::PictureSize(*picture);
+    mOut << "preview page " << page << " of " << mDialog->preview->PageCount() << " ("
+         << size->first << " x " << size->second << " pixels, " << request->jobData.size()
+         << " job-data entries): " << shown << "\n";
+    return true;
+}
+
 bool PrintDialogHost::Cancel(std::string* error) {
     if (!RequireOpen(error))
         return false;
@@ -686,6 +761,14 @@ bool PrintDialogHost::RunAction(const DialogAction& action, std::string* error) 
         return Print(args[0], nullptr, error);
     case DialogAction::Kind::Cancel:
         return Cancel(error);
+    case DialogAction::Kind::Preview: {
+        int page = 1;
+        if (args.size() > 1 && !ParseInt(args[1], 1, 1000000, &page)) {
+            SetError(error, "usage: preview FILE [PAGE [IMAGE]]");
+            return false;
+        }
+        return Preview(args[0], page, args.size() > 2 ? args[2] : std::string(), error);
+    }
     }
     return false;
 }

@@ -20,6 +20,8 @@
 #include "HostCallback.h"
 #include "QueuePapers.h"
 #include "SavedPrintSettings.h"
+#include "joboutput/PreviewRenderer.h"
+#include "printercomm/ControllerStatus.h"
 #include "platform/pde/PluginLoader.h"
 #include "platform/printing/PPDOptionSet.h"
 #include "platform/printing/PrintSystem.h"
@@ -77,6 +79,21 @@ public:
     // The job's name from now on; without one, the file's name.
     void SetDocumentTitle(std::string title) { mDocumentTitle = std::move(title); }
     bool Cancel(std::string* error);
+    // The controller's toner and tray request for the open dialog's queue,
+    // sent now, when its two-way communication is on (nothing otherwise);
+    // its wait may run on any thread. Forget the replies once they are read.
+    std::optional<ControllerStatus> AskControllerStatus();
+    void ForgetControllerStatus(const ControllerStatus& status);
+    // What a preview of `document` renders now: the panels' job data, the
+    // dialog's paper and orientation (nothing, with `error` set, when closed
+    // or a panel's job data cannot be read).
+    std::optional<PreviewRequest> PreviewRequestFor(const std::string& document,
+                                                    std::string* error) const;
+    // Renders page `page` of `document` as it will print and says in the
+    // transcript which picture shows it and how many pages there are; a
+    // copy of the picture goes to `image` when it is not empty.
+    bool Preview(const std::string& document, int page, const std::string& image,
+                 std::string* error);
 
     // Runs the script's actions in order; stops at the first that fails
     // (`error`: "line N: ..."). A dialog still open at the end is cancelled.

@@ -20,6 +20,7 @@ constexpr Verb kVerbs[] = {
     {"expect", WidgetAction::Kind::Expect, 2, 2, "expect WIDGET TEXT"},
     {"panel", WidgetAction::Kind::Panel, 1, kAnyArguments, "panel ACTION [ARGUMENTS...]"},
     {"screenshot", WidgetAction::Kind::Screenshot, 1, 1, "screenshot FILE"},
+    {"preview", WidgetAction::Kind::Preview, 0, 2, "preview [PAGE [IMAGE]]"},
 };
 
 bool Known(std::string_view key) {
@@ -35,6 +36,11 @@ std::optional<WidgetScript> WidgetScript::Parse(std::istream& in, std::string* e
     WidgetScript script;
     auto check = [](const Verb& verb, const std::vector<std::string>& arguments) {
         if (verb.kind == WidgetAction::Kind::Check && arguments[1] != "on" && arguments[1] != "off")
+            return "usage: " + std::string(verb.usage);
+        if (verb.kind == WidgetAction::Kind::Preview && !arguments.empty() &&
+            (arguments[0].empty() ||
+             arguments[0].find_first_not_of("0123456789") != std::string::npos ||
+             arguments[0].size() > 6 || std::stoi(arguments[0]) < 1))
             return "usage: " + std::string(verb.usage);
         if (verb.kind == WidgetAction::Kind::Key && !Known(arguments[0]))
             return "unknown key \"" + arguments[0] + "\" (usage: " + std::string(verb.usage) + ")";

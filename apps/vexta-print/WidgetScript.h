@@ -14,6 +14,9 @@
 //   expect WIDGET TEXT        the widget shows TEXT (a check box: on or off)
 //   panel ACTION [ARGS...]    an action of a panel's own vocabulary
 //   screenshot FILE           save the window in front as a PNG file
+//   preview [PAGE [IMAGE]]    bring page PAGE (1) of the dialog's preview up to
+//                             date (at most 30 s); the transcript names its
+//                             picture (a copy in IMAGE) and the number of pages
 //
 // Actions act on the window in front: the last window a dialog opened and
 // waits on, else the print dialog. NAME is a window's object name or title.
@@ -27,7 +30,9 @@
 #include <vector>
 
 struct WidgetAction {
-    enum class Kind { Window, Select, Set, Check, Click, Tab, Key, Expect, Panel, Screenshot };
+    enum class Kind {
+        Window, Select, Set, Check, Click, Tab, Key, Expect, Panel, Screenshot, Preview
+    };
     Kind kind = Kind::Window;
     std::vector<std::string> arguments; // without the verb
     int line = 0;                       // 1-based line of the script

@@ -107,7 +107,10 @@ public:
     // Job data.
     void SuppressApplePostscript(KWOJobTicket* ticket);
     void UploadRuncastXMLFiles(int mode);
-    std::int32_t OutPostscriptData(KWOJobTicket* ticket, platform::printing::PrintSession* session);
+    // `preview`: the job data only, with none of the side effects of a job
+    // (no workflow files uploaded).
+    std::int32_t OutPostscriptData(KWOJobTicket* ticket, platform::printing::PrintSession* session,
+                                   bool preview = false);
     // Protected job notes the last output left out (no key table, or too long).
     int OmittedProtectedNotes() const { return mOmittedProtectedNotes; }
 

@@ -108,7 +108,7 @@ void PDEData::UploadRuncastXMLFiles(int mode) {
 }
 
 std::int32_t PDEData::OutPostscriptData(KWOJobTicket* ticket,
-                                        platform::printing::PrintSession* session) {
+                                        platform::printing::PrintSession* session, bool preview) {
     mOmittedProtectedNotes = 0;
     if (!ticket)
         return 0;
@@ -127,7 +127,9 @@ std::int32_t PDEData::OutPostscriptData(KWOJobTicket* ticket,
     context.settings = mPrintSettings;
     context.session = session;
     bool bidi = context.bidi;
-    context.afterSuppression = [this, bidi] {
+    context.afterSuppression = [this, bidi, preview] {
+        if (preview)
+            return;
         if (bidi && SpecialOptionValue(mPPD, "*Dauntra"))
             UploadRuncastXMLFiles(2);
     };

@@ -8,6 +8,7 @@
 #include "PPDX/PPDObjects/Controls/_PopupItem.h"
 #include "PPDX/PPDObjects/KWOPPD.h"
 #include "credentials/BundleID.h"
+#include "joboutput/JobDataFile.h"
 #include "joboutput/KWOJobTicket.h"
 #include "joboutput/PrintSettingsTicket.h"
 #include "panel/AddressController.h"
@@ -472,6 +473,25 @@ bool VextaFeaturesPDE::OutputJobData(bool forPrinting) {
     // The property list's snippets are base64 data: its text is ASCII already.
     SendCommand(kCommandPSTempFileName, ticket.FileName());
     return SendCommand(kCommandWritePSTemp, data->View()) == 0;
+}
+
+std::string VextaFeaturesPDE::previewJobData() {
+    if (!myUi_Panel)
+        return {};
+    Refresh();
+    if (!printSettings || !myPDEData)
+        return {};
+    // Built on a copy: the dialog's settings keep no trace of a preview.
+    auto settings = printSettings->CopyAsDictionary();
+    platform::printing::PrintSettings scratch(*settings);
+    PrintSettingsTicket settingsTicket(mySession, &scratch);
+    auto key = cf::Adopt(CreatePostscriptDataFileKey());
+    KWOJobTicket ticket(&settingsTicket, &scratch, key.get());
+    myPDEData->OutPostscriptData(&ticket, mySession, true);
+    std::string xml;
+    if (ticket.EntryCount() == 0 || !JobDataFile::Write(ticket.Entries(), xml))
+        return {};
+    return xml;
 }
 
 void VextaFeaturesPDE::Sync() {

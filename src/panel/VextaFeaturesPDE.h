@@ -112,6 +112,7 @@ public:
     bool performUserAction(std::string_view action, const std::vector<std::string>& arguments,
                            std::string* error) override;
     std::string describeForHeadlessHost() override;
+    std::string previewJobData() override;
     bool shouldPrint() override;
     void printWindowWillClose(bool userCanceled) override;
 

@@ -1,7 +1,8 @@
 // One whole session of the dialog window under a real X server (Xvfb): the
 // sample queue of the local print system, options changed in the panel's
 // view, Printing Preferences opened with the panel's button and a change
-// accepted there, then Return prints. The script acts on the widgets through Qt.
+// accepted there, the preview brought up to date on the chosen paper, then
+// Return prints. The script acts on the widgets through Qt.
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "joboutput/PreviewRenderer.h"
 #include "platform/cf/CFDictionary.h"
 #include "platform/cf/CFString.h"
 #include "platform/cf/PropertyList.h"
@@ -58,7 +60,9 @@ TEST(GuiSessionTest, WholeSessionUnderXvfbPrintsWithThePanelsAndPreferencesChang
                                                 "%%Page: 1 1\nshowpage\n%%EOF\n");
     fs::create_directories(kBuild + "/screenshots");
     const std::string screenshot = kBuild + "/screenshots/print-dialog-session.png";
+    const std::string preview = kBuild + "/screenshots/print-dialog-session-preview.png";
     fs::remove(screenshot);
+    fs::remove(preview);
     work.Write("session.script", R"(expect Printer Vexta_Sample
 tab "Vexta Features"
 select Two-Sided "Long Edge"
@@ -76,6 +80,7 @@ select "Paper size" Letter
 check somePages on
 set pageRanges 1
 check "Reverse order" on
+preview 1 )" + preview + R"(
 screenshot )" + screenshot + R"(
 key Return
 )");
@@ -97,6 +102,12 @@ key Return
     EXPECT_NE(transcript.find("job 1 submitted to Vexta_Sample: " + document), std::string::npos)
         << transcript;
     EXPECT_TRUE(fs::exists(screenshot));
+    EXPECT_NE(transcript.find("preview page 1 of 1 (374 x 484 pixels): " + preview), std::string::npos)
+        << transcript;
+    // The preview's sheet is the Letter chosen on the general tab.
+    auto size = PreviewRenderer::PictureSize(preview);
+    ASSERT_TRUE(size);
+    EXPECT_NEAR(double(size->first) / size->second, 612.0 / 792, 0.01);
 
     // The job reached the output folder with the panel's, the module's and the dialog's choices.
     EXPECT_EQ(ReadText(work / "output/1.ps"), ReadText(document));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "PrintDialogHost.h"
+#include "platform/GhostscriptRunner.h"
 #include "host/RecordingHostFixture.h"
 #include "platform/cf/CFDictionary.h"
 #include "platform/cf/CFString.h"
@@ -153,6 +154,10 @@ TEST_F(PrintDialogHostTest, RefusalsAndBadStepsStopTheScriptWithoutAJob) {
         {"queue Vexta_Sample\npanel refuse-print\nprint " + Doc() + "\n",
          "panel \"Recorder\" stopped the printing"},
         {"queue Refused_Queue\npanel set x\n", "no panel is shown for this queue"},
+        {"preview " + Doc() + "\n", "no queue is chosen"},
+        {"queue Vexta_Sample\npreview " + Doc() + " 0\n", "usage: preview FILE [PAGE [IMAGE]]"},
+        {"queue Vexta_Sample\npreview /nonexistent/doc.ps\n", "cannot read /nonexistent/doc.ps"},
+        {"queue Vexta_Sample\npreview " + Doc() + " 2\n", "no page 2 (the job has 1)"},
     };
     for (const Case& c : cases) {
         std::string error, transcript;
@@ -165,6 +170,27 @@ TEST_F(PrintDialogHostTest, RefusalsAndBadStepsStopTheScriptWithoutAJob) {
             EXPECT_EQ(calls.back(), "dealloc") << c.script;
         }
     }
+}
+
+TEST_F(PrintDialogHostTest, PreviewRendersThePageAskedForOnTheDialogsPaper) {
+    if (platform::GhostscriptRunner::Program().empty())
+        GTEST_SKIP() << "Ghostscript is not installed";
+    std::string doc = mRoot.Write("two.ps", "%!PS-Adobe-3.0\n%%Pages: 2\n%%EndComments\n"
+                                            "%%Page: 1 1\nshowpage\n%%Page: 2 2\nshowpage\n");
+    std::string transcript, error;
+    ASSERT_TRUE(Run("queue Vexta_Sample\npreview " + doc + " 2 " + mRoot / "a4.png" +
+                        "\npaper Letter\norientation landscape\npreview " + doc + "\ncancel\n",
+                    &error, &transcript))
+        << error << transcript;
+    EXPECT_NE(transcript.find("preview page 2 of 2 (595 x 842 pixels, 0 job-data entries): " +
+                              mRoot / "a4.png"),
+              std::string::npos)
+        << transcript;
+    EXPECT_EQ(PreviewRenderer::PictureSize(mRoot / "a4.png"), std::make_pair(595, 842));
+    // Without a copy the transcript names the picture, which lives while the dialog does.
+    EXPECT_NE(transcript.find("preview page 1 of 2 (792 x 612 pixels, 0 job-data entries): /"),
+              std::string::npos)
+        << transcript;
 }
 
 TEST_F(PrintDialogHostTest, AQueueThePlugInRefusesGetsNoPanel) {
@@ -225,6 +251,7 @@ TEST(DialogScriptTest, WordsQuotesAndLineErrors) {
         {"queue a b\n", "line 1: usage: queue NAME"},
         {"print\n", "line 1: usage: print FILE"},
         {"cancel now\n", "line 1: usage: cancel"},
+        {"preview\n", "line 1: usage: preview FILE [PAGE [IMAGE]]"},
         {"panel set-text K \"open\n", "line 1: unterminated quote"},
     };
     for (auto& [text, message] : bad) {

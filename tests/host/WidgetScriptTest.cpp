@@ -33,6 +33,9 @@ TEST(WidgetScriptTest, ReadsEveryActionAndRefusesWhatItCannotRun) {
         {"key F1\n", "line 1: unknown key \"F1\""},
         {"set Notes \"open\n", "line 1: unterminated quote"},
         {"panel\n", "line 1: usage: panel ACTION"},
+        {"preview 0\n", "line 1: usage: preview [PAGE [IMAGE]]"},
+        {"preview 2x\n", "line 1: usage: preview [PAGE [IMAGE]]"},
+        {"preview 1 a b\n", "line 1: usage: preview [PAGE [IMAGE]]"},
     };
     for (auto [text, message] : refused) {
         error.clear();

@@ -22,6 +22,8 @@
 
 #include <cmath>
 
+#include "ControllerStatusView.h"
+#include "PreviewPane.h"
 #include "PrintDialogHost.h"
 #include "QueueOptionsView.h"
 #include "QueuePapers.h"
@@ -66,11 +68,19 @@ PrintDialogWindow::PrintDialogWindow(PrintDialogHost& host, QString document, QW
     queueRow->addWidget(mQueues);
     queueRow->addWidget(mQueueInfo, 1);
     layout->addLayout(queueRow);
+    // With two-way on, what the controller says of its toner and trays.
+    mControllerStatus = new ControllerStatusView(mHost, this);
+    layout->addWidget(mControllerStatus);
 
     mTabs = new QTabWidget(this);
     mTabs->setObjectName(QStringLiteral("tabs"));
     mTabs->addTab(MakeGeneralTab(), tr("&General"));
-    layout->addWidget(mTabs, 1);
+    // The job as it will print, beside the tabs whose choices shape it.
+    auto* middle = new QHBoxLayout;
+    mPreview = new PreviewPane(mHost, mDocument, this);
+    middle->addWidget(mTabs, 1);
+    middle->addWidget(mPreview);
+    layout->addLayout(middle, 1);
 
     auto* buttons = new QDialogButtonBox(this);
     mPrint = buttons->addButton(tr("&Print"), QDialogButtonBox::AcceptRole);
@@ -107,6 +117,7 @@ PrintDialogWindow::PrintDialogWindow(PrintDialogHost& host, QString document, QW
     mHost.SetPaperListener([this] {
         SelectCurrentPaper();
         GreyPapers();
+        mPreview->scheduleUpdate();
     });
 }
 
@@ -253,6 +264,8 @@ void PrintDialogWindow::QueueChosen(int index) {
     ReadFromHost();
     AddPanelTabs();
     UpdateTitle();
+    mPreview->scheduleUpdate();
+    mControllerStatus->refresh();
 }
 
 void PrintDialogWindow::ReadFromHost() {
@@ -453,6 +466,7 @@ void PrintDialogWindow::PaperChosen(int index) {
     mCustomWidth->setValue(Millimetres(rect.right - rect.left));
     mCustomHeight->setValue(Millimetres(rect.bottom - rect.top));
     GreyPapers();
+    mPreview->scheduleUpdate();
 }
 
 void PrintDialogWindow::CustomSizeEdited() {
@@ -469,6 +483,7 @@ void PrintDialogWindow::CustomSizeEdited() {
     std::string error;
     if (!mHost.ChooseCustomPaper(kCustomPaperName, width, height, &error))
         ShowError(Q(error));
+    mPreview->scheduleUpdate();
 }
 
 void PrintDialogWindow::OrientationChosen(int index) {
@@ -477,6 +492,7 @@ void PrintDialogWindow::OrientationChosen(int index) {
     std::string error;
     if (!mHost.ChooseOrientation(mOrientation->itemData(index).toInt(), &error))
         ShowError(Q(error));
+    mPreview->scheduleUpdate();
 }
 
 void PrintDialogWindow::CopiesChosen(int copies) {
@@ -493,6 +509,8 @@ void PrintDialogWindow::CopiesChosen(int copies) {
 void PrintDialogWindow::TabChanged(int index) {
     if (!mHost.IsOpen())
         return;
+    // A panel left behind may have changed the job.
+    mPreview->scheduleUpdate();
     if (mHost.QueueOptions()) {
         // No panels: the general tab and the queue's options, each showing
         // what the other's choices exclude.

@@ -11,6 +11,8 @@
 #include <QString>
 
 
+class ControllerStatusView;
+class PreviewPane;
 class PrintDialogHost;
 class QCheckBox;
 class QComboBox;
@@ -59,6 +61,8 @@ public:
     QLabel* queueStatus() const { return mQueueInfo; }
     QPushButton* printButton() const { return mPrint; }
     QPushButton* cancelButton() const { return mCancel; }
+    PreviewPane* preview() const { return mPreview; }
+    ControllerStatusView* controllerStatus() const { return mControllerStatus; }
 
 public Q_SLOTS:
     // Print: the panels save and may refuse, then the job goes to the queue.
@@ -117,4 +121,6 @@ private:
     QLabel* mDocumentLabel = nullptr;
     QPushButton* mPrint = nullptr;
     QPushButton* mCancel = nullptr;
+    PreviewPane* mPreview = nullptr;
+    ControllerStatusView* mControllerStatus = nullptr;
 };

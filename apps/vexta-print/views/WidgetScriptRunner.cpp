@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "PreviewPane.h"
 #include "PrintDialogHost.h"
 #include "PrintDialogWindow.h"
 
@@ -199,6 +201,10 @@ void WidgetScriptRunner::Step() {
         Schedule(kPollMs);
         return;
     }
+    if (action.kind == WidgetAction::Kind::Preview) {
+        StepPreview(action);
+        return;
+    }
     mOut << "> " << action.text << "\n";
     mOut.flush();
     ++mNext;
@@ -211,6 +217,48 @@ void WidgetScriptRunner::Step() {
     --mRunning;
     if (!done && !mStopped)
         Fail(QStringLiteral("line %1 (%2): %3").arg(action.line).arg(Q(action.text), why));
+}
+
+void WidgetScriptRunner::StepPreview(const WidgetAction& action) {
+    PreviewPane* pane = mWindow.preview();
+    const int page = action.arguments.empty() ? 1 : std::stoi(action.arguments[0]);
+    auto fail = [&](const QString& why) {
+        mWaiting = false;
+        Fail(QStringLiteral("line %1 (%2): %3").arg(action.line).arg(Q(action.text), why));
+    };
+    if (!mWaiting) {
+        mOut << "> " << action.text << "\n";
+        mOut.flush();
+        mWaiting = true;
+        mWaitClock.start();
+        pane->showPage(page);
+        pane->updateNow();
+    }
+    if (pane->busy()) {
+        if (mWaitClock.elapsed() > kPreviewWaitMs)
+            return fail(QStringLiteral("the preview did not come within %1 s")
+                            .arg(kPreviewWaitMs / 1000));
+        Schedule(kPollMs);
+        return;
+    }
+    mWaiting = false;
+    if (pane->picturePath().isEmpty())
+        return fail(QStringLiteral("no preview: %1").arg(pane->problem()));
+    if (pane->page() != page)
+        return fail(QStringLiteral("the job has %1 pages").arg(pane->pageCount()));
+    QString shown = pane->picturePath();
+    if (action.arguments.size() > 1) {
+        shown = Q(action.arguments[1]);
+        QFile::remove(shown);
+        if (!QFile::copy(pane->picturePath(), shown))
+            return fail(QStringLiteral("cannot write %1").arg(shown));
+    }
+    mOut << "preview page " << page << " of " << pane->pageCount() << " ("
+         << pane->image().width() << " x " << pane->image().height()
+         << " pixels): " << shown.toStdString() << "\n";
+    mOut.flush();
+    ++mNext;
+    Schedule(0);
 }
 
 bool WidgetScriptRunner::Run(const WidgetAction& action, QString* why) {

@@ -23,6 +23,7 @@ class WidgetScriptRunner : public QObject {
     Q_OBJECT
 public:
     static constexpr int kWindowWaitMs = 10000;
+    static constexpr int kPreviewWaitMs = 30000;
 
     // Writes each action and any failure to `transcript`.
     WidgetScriptRunner(PrintDialogWindow& window, WidgetScript script, std::ostream& transcript,
@@ -42,6 +43,8 @@ public:
 private:
     void Step();
     void Schedule(int delayMs);
+    // The preview action: started, then looked at each turn until its page shows.
+    void StepPreview(const WidgetAction& action);
     // Runs one action; false with `why` set when it could not be done.
     bool Run(const WidgetAction& action, QString* why);
     void Fail(const QString& why);

@@ -63,6 +63,11 @@ public:
     // What the panel shows now, as text lines; empty for a panel that cannot say.
     virtual std::string describeForHeadlessHost() { return {}; }
 
+    // The job data the panel would hand to the print system if the user
+    // printed now, as the text of a job-data file (a property list), for the
+    // host's preview; empty when it adds none. Writes and sends nothing.
+    virtual std::string previewJobData() { return {}; }
+
     // The user pressed Print; false stops the printing.
     virtual bool shouldPrint() = 0;
     // The dialog closes, after shouldPrint when the user printed.
