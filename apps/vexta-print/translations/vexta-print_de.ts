@@ -2,6 +2,72 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>ControllerStatusView</name>
+    <message>
+        <source>Asking the controller for its toner and trays…</source>
+        <translation>Toner und Fächer werden beim Controller abgefragt…</translation>
+    </message>
+    <message>
+        <source>The controller cannot be reached.</source>
+        <translation>Der Controller ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The controller did not answer.</source>
+        <translation>Der Controller hat nicht geantwortet.</translation>
+    </message>
+    <message>
+        <source>%1 %2%</source>
+        <translation>%1 %2 %</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Toner: %1</source>
+        <translation>Toner: %1</translation>
+    </message>
+    <message>
+        <source>Trays: %1</source>
+        <translation>Fächer: %1</translation>
+    </message>
+    <message>
+        <source>The controller reports no toner or trays.</source>
+        <translation>Der Controller meldet weder Toner noch Fächer.</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewPane</name>
+    <message>
+        <source>Previous page</source>
+        <translation>Vorherige Seite</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>Nächste Seite</translation>
+    </message>
+    <message>
+        <source>The document is chosen when you print: nothing to preview yet.</source>
+        <translation>Das Dokument wird beim Drucken gewählt: noch keine Vorschau.</translation>
+    </message>
+    <message>
+        <source>No printer is chosen.</source>
+        <translation>Kein Drucker gewählt.</translation>
+    </message>
+    <message>
+        <source>Rendering…</source>
+        <translation>Wird berechnet…</translation>
+    </message>
+    <message>
+        <source>No preview: %1</source>
+        <translation>Keine Vorschau: %1</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+</context>
+<context>
     <name>PrintDialogWindow</name>
     <message>
         <source>Not available with %1</source>

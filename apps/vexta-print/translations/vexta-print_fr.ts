@@ -2,6 +2,72 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>ControllerStatusView</name>
+    <message>
+        <source>Asking the controller for its toner and trays…</source>
+        <translation>Interrogation du contrôleur sur le toner et les bacs…</translation>
+    </message>
+    <message>
+        <source>The controller cannot be reached.</source>
+        <translation>Le contrôleur est injoignable.</translation>
+    </message>
+    <message>
+        <source>The controller did not answer.</source>
+        <translation>Le contrôleur n’a pas répondu.</translation>
+    </message>
+    <message>
+        <source>%1 %2%</source>
+        <translation>%1 %2 %</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Toner: %1</source>
+        <translation>Toner : %1</translation>
+    </message>
+    <message>
+        <source>Trays: %1</source>
+        <translation>Bacs : %1</translation>
+    </message>
+    <message>
+        <source>The controller reports no toner or trays.</source>
+        <translation>Le contrôleur ne signale ni toner ni bacs.</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewPane</name>
+    <message>
+        <source>Previous page</source>
+        <translation>Page précédente</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>Page suivante</translation>
+    </message>
+    <message>
+        <source>The document is chosen when you print: nothing to preview yet.</source>
+        <translation>Le document sera choisi à l’impression : rien à prévisualiser pour l’instant.</translation>
+    </message>
+    <message>
+        <source>No printer is chosen.</source>
+        <translation>Aucune imprimante choisie.</translation>
+    </message>
+    <message>
+        <source>Rendering…</source>
+        <translation>Rendu en cours…</translation>
+    </message>
+    <message>
+        <source>No preview: %1</source>
+        <translation>Pas d’aperçu : %1</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+</context>
+<context>
     <name>PrintDialogWindow</name>
     <message>
         <source>Not available with %1</source>

@@ -2,6 +2,72 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>ControllerStatusView</name>
+    <message>
+        <source>Asking the controller for its toner and trays…</source>
+        <translation>コントローラにトナーとトレイを問い合わせています…</translation>
+    </message>
+    <message>
+        <source>The controller cannot be reached.</source>
+        <translation>コントローラに接続できません。</translation>
+    </message>
+    <message>
+        <source>The controller did not answer.</source>
+        <translation>コントローラから応答がありません。</translation>
+    </message>
+    <message>
+        <source>%1 %2%</source>
+        <translation>%1 %2%</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>Toner: %1</source>
+        <translation>トナー: %1</translation>
+    </message>
+    <message>
+        <source>Trays: %1</source>
+        <translation>トレイ: %1</translation>
+    </message>
+    <message>
+        <source>The controller reports no toner or trays.</source>
+        <translation>コントローラはトナーもトレイも報告していません。</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewPane</name>
+    <message>
+        <source>Previous page</source>
+        <translation>前のページ</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>次のページ</translation>
+    </message>
+    <message>
+        <source>The document is chosen when you print: nothing to preview yet.</source>
+        <translation>文書は印刷時に選択します。まだプレビューはありません。</translation>
+    </message>
+    <message>
+        <source>No printer is chosen.</source>
+        <translation>プリンタが選択されていません。</translation>
+    </message>
+    <message>
+        <source>Rendering…</source>
+        <translation>描画しています…</translation>
+    </message>
+    <message>
+        <source>No preview: %1</source>
+        <translation>プレビューなし: %1</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+</context>
+<context>
     <name>PrintDialogWindow</name>
     <message>
         <source>Not available with %1</source>
