@@ -16,21 +16,18 @@
 #include "platform/cf/CFString.h"
 #include "platform/cf/PropertyList.h"
 #include "receiver/ChildProcess.h"
+#include "support/Shell.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadText;
+using testsupport::Shell;
 using vexta::testing::Program;
 
 namespace {
 
 const std::string kBuild = VEXTA_BINARY_DIR;
 const std::string kPlugIns = kBuild + "/plugins";
-
-int Shell(const std::string& command) {
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string Option(const cf::Dictionary& options, const char* name) {
     auto* value = options.GetValueAs<cf::String>(name);

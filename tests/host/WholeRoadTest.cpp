@@ -15,11 +15,13 @@
 #include "joboutput/JobDataFile.h"
 #include "receiver/ChildProcess.h"
 #include "support/PrivateCupsd.h"
+#include "support/Shell.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using testsupport::PrivateCupsd;
 using testsupport::ReadText;
+using testsupport::Shell;
 using vexta::testing::ChildProcess;
 using vexta::testing::Program;
 
@@ -33,11 +35,6 @@ bool PlugInBuilt() {
 }
 
 // Runs a shell command line; its exit status, or -1.
-int Shell(const std::string& command) {
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Every snippet of the job-data file is in the job, and Ghostscript renders
 // the job; the number of pages it found.
 int CheckJob(const std::string& jobDataPath, const std::string& job) {

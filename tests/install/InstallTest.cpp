@@ -15,19 +15,16 @@
 
 #include "receiver/ChildProcess.h"
 #include "support/PrivateCupsd.h"
+#include "support/Shell.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using testsupport::PrivateCupsd;
 using testsupport::ReadText;
+using testsupport::Shell;
 using vexta::testing::ChildProcess;
 
 namespace {
-
-int Shell(const std::string& command) {
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // One staged install for the whole suite.
 class InstallTest : public ::testing::Test {

@@ -13,17 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Shell.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using testsupport::ReadText;
+using testsupport::Shell;
 
 namespace {
-
-int Shell(const std::string& command) {
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string Mode(const std::string& path) {
     struct stat status {};
