@@ -1,5 +1,7 @@
 #include "platform/GhostscriptRunner.h"
 
+#include "platform/ProgramPath.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -22,18 +23,7 @@ constexpr std::chrono::milliseconds kPoll{2};
 } // namespace
 
 std::string GhostscriptRunner::Program() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path && *path ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        // A relative folder of PATH would make the working folder choose the program.
-        if (folder.empty() || folder[0] != '/')
-            continue;
-        std::string candidate = folder + "/gs";
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
+    return FindProgram("gs");
 }
 
 GhostscriptRunner::Result GhostscriptRunner::Run(const std::vector<std::string>& arguments,

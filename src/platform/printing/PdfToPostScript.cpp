@@ -1,5 +1,7 @@
 #include "platform/printing/PdfToPostScript.h"
 
+#include "platform/ProgramPath.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,20 +19,6 @@ extern char** environ;
 namespace platform::printing {
 
 namespace {
-
-// A program of PATH, or empty.
-std::string Find(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::string list = path && *path ? path : "/usr/bin:/bin";
-    std::stringstream folders(list);
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
 
 int Run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -81,9 +69,9 @@ std::optional<std::string> PdfToPostScript::Convert(std::string_view pdf, std::s
     std::ofstream(in.path, std::ios::binary)
         .write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
     std::vector<std::string> args;
-    if (std::string poppler = Find("pdftops"); !poppler.empty()) {
+    if (std::string poppler = FindProgram("pdftops"); !poppler.empty()) {
         args = {poppler, "-level3", in.path, out.path};
-    } else if (std::string gs = Find("gs"); !gs.empty()) {
+    } else if (std::string gs = FindProgram("gs"); !gs.empty()) {
         args = {gs,
                 "-q",
                 "-dSAFER",
